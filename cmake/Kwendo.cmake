@@ -1,0 +1,57 @@
+# Build helpers shared by every subsystem.
+#
+# kw_subsystem(NAME DEPS ...) makes the static library kw_NAME from every .cpp
+# in the calling folder (an interface library while the folder has none yet),
+# with the project root on the include path, and adds it to kw_all.
+#
+# kw_add_tests(SUB) builds tests/SUB/*.cpp into test_SUB and tests/SUB/gl/*.cpp
+# into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb).
+
+if(NOT TARGET kw_all)
+  add_library(kw_all INTERFACE)
+endif()
+
+function(kw_subsystem name)
+  cmake_parse_arguments(KW "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(srcs)
+    add_library(kw_${name} STATIC ${srcs})
+    target_include_directories(kw_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(kw_${name} PUBLIC ${KW_DEPS})
+  else()
+    add_library(kw_${name} INTERFACE)
+    target_include_directories(kw_${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(kw_${name} INTERFACE ${KW_DEPS})
+  endif()
+  target_link_libraries(kw_all INTERFACE kw_${name})
+endfunction()
+
+function(kw_add_tests sub)
+  set(dir "${PROJECT_SOURCE_DIR}/tests/${sub}")
+  file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(GLOB glsrcs CONFIGURE_DEPENDS "${dir}/gl/*.cpp")
+  foreach(kind plain gl)
+    if(kind STREQUAL "plain")
+      set(files ${srcs})
+      set(exe test_${sub})
+    else()
+      set(files ${glsrcs})
+      set(exe test_${sub}_gl)
+    endif()
+    if(NOT files)
+      continue()
+    endif()
+    add_executable(${exe} ${files})
+    target_link_libraries(${exe} PRIVATE kw_all GTest::gtest GTest::gtest_main)
+    target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_definitions(${exe} PRIVATE
+      KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
+      KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    if(kind STREQUAL "gl")
+      gtest_discover_tests(${exe} PROPERTIES LABELS gl DISCOVERY_TIMEOUT 60)
+    else()
+      gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
+    endif()
+  endforeach()
+endfunction()
