@@ -5,7 +5,8 @@
 # with the project root on the include path, and adds it to kw_all.
 #
 # kw_add_tests(SUB) builds tests/SUB/*.cpp into test_SUB and tests/SUB/gl/*.cpp
-# into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb).
+# into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb). A suite
+# links kw_SUB when that library exists, else kw_all.
 
 if(NOT TARGET kw_all)
   add_library(kw_all INTERFACE)
@@ -42,7 +43,12 @@ function(kw_add_tests sub)
       continue()
     endif()
     add_executable(${exe} ${files})
-    target_link_libraries(${exe} PRIVATE kw_all GTest::gtest GTest::gtest_main)
+    # A suite links its own subsystem when there is one, else everything.
+    if(TARGET kw_${sub})
+      target_link_libraries(${exe} PRIVATE kw_${sub} GTest::gtest GTest::gtest_main)
+    else()
+      target_link_libraries(${exe} PRIVATE kw_all GTest::gtest GTest::gtest_main)
+    endif()
     target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${exe} PRIVATE
       KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
