@@ -1,0 +1,21 @@
+// Engine memory and error log: named allocations on tracked memory with a
+// table of live pointers, the framed error.txt log and the message notice.
+#pragma once
+#include <cstddef>
+
+constexpr int GEN_MEM_SLOTS = 4000;
+
+void* gen_mem_alloc(size_t size, const char* name);
+void gen_mem_free(void* block);
+// Appends a framed "Error: ..." block to error.txt (the first report of a run
+// truncates it) and requests the application to close; returns to the caller.
+void gen_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Shows the formatted text (at most 500 characters) in a "Message" box.
+void gen_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Flags of the error log, for callers that check whether an error was reported.
+int gen_error_reported();
+// Number of live engine allocations in the table.
+int gen_mem_live();
+// Forgets the run: clears the flags and the table state (tests start a new "run").
+void gen_mem_reset_run();

@@ -1,0 +1,82 @@
+// File I/O layer and string files: tracked WT_FILE records, the resource
+// archive read transparently through its table of contents, path helpers, and
+// the [section] key=value string-file readers and writers.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+// Configuration handed to wt_io_file_init (owned by the start-up code).
+struct WT_IO_CONFIG {
+    int alerts;           // the module's alerts switch
+    const char* archive;  // resource archive file name; null means no archive
+    const char* ini_file; // INI file name used by wt_io_ini_path
+};
+
+struct WT_FILE {
+    FILE* stream;
+    char* name;
+    int open;
+    int member; // 0 for a disk file, else the 1-based index in the table of contents
+};
+
+// Message codes of the module "File I/O".
+enum {
+    WT_IO_ERR_MALLOC = 0,
+    WT_IO_ERR_OPEN = 1,
+    WT_IO_ERR_WRITE = 2,
+    WT_IO_ERR_READ = 3,
+    WT_IO_ERR_CLOSE = 4,
+    WT_IO_ERR_RENAME = 5,
+    WT_IO_ERR_REMOVE = 6,
+    WT_IO_ERR_NULL_FILE = 7,
+    WT_IO_ERR_NOT_CLOSED = 8,
+    WT_IO_ERR_RESOURCE = 9,
+    WT_IO_ERR_TOC_MEMORY = 10,
+    WT_IO_ERR_RESOURCE_OPEN = 11,
+    WT_IO_ERR_NO_SECTION = 13,
+    WT_IO_ERR_NO_KEY = 14,
+    WT_IO_ERR_KEY_SIZE = 15,
+    WT_IO_ERR_NO_MEMORY = 16,
+    WT_IO_ERR_SMALL_BUFFER = 17,
+};
+
+int wt_io_file_init(WT_IO_CONFIG* config);
+int wt_io_file_deinit();
+// The module id in the error registry (-1 before init).
+int wt_io_module_id();
+// Number of open WT_FILE records.
+int wt_io_open_count();
+
+WT_FILE* wt_io_fopen(const char* name, const char* mode);
+int wt_io_fclose(WT_FILE* file);
+size_t wt_io_fread(void* buffer, size_t size, size_t count, WT_FILE* file);
+size_t wt_io_fwrite(const void* buffer, size_t size, size_t count, WT_FILE* file);
+int wt_io_fgetc(WT_FILE* file);
+int wt_io_fputc(int c, WT_FILE* file);
+char* wt_io_fgets(char* buffer, int size, WT_FILE* file);
+int wt_io_fputs(const char* text, WT_FILE* file);
+int wt_io_fseek(WT_FILE* file, long offset, int origin);
+long wt_io_ftell(WT_FILE* file);
+int wt_io_feof(WT_FILE* file);
+void wt_io_rewind(WT_FILE* file);
+int wt_io_fflush(WT_FILE* file);
+int wt_io_is_open(WT_FILE* file);
+int wt_io_exists(const char* name, int where);
+int wt_io_copy_file(const char* destination, const char* source, int where);
+char* wt_io_getcwd(char* buffer, int size);
+int wt_io_fgetdir(const char* path, char* out, int size);
+
+// Path on disk for a data name: `\` and `/` both separate components and each
+// existing component is matched without regard to case. Returns 1 and the
+// mapped path (components not found are kept as written).
+int wt_io_map_path(const char* name, char* out, int size);
+
+// String files.
+int wt_io_get_string(const char* section, const char* key, char* out, int size, const char* file);
+int wt_io_get_int(const char* section, const char* key, int* out, const char* file);
+int wt_io_get_float(const char* section, const char* key, float* out, const char* file);
+int wt_io_put_string(const char* section, const char* key, const char* value, const char* file);
+int wt_io_put_int(const char* section, const char* key, int value, const char* file);
+int wt_io_put_float(const char* section, const char* key, float value, const char* file);
+int wt_io_replace_string(const char* section, const char* key, const char* value, const char* file);
+const char* wt_io_ini_path();
