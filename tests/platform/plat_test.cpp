@@ -1,0 +1,192 @@
+// Tests of the platform layer that need no display: the queue, headless
+// windows, the default procedure, the timer, the unattended message box and
+// the single-instance lock.
+#include "platform/plat_msgbox.h"
+#include "platform/plat_timer.h"
+#include "platform/plat_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<plat_msg> g_seen;
+
+plat_lresult record_proc(plat_hwnd h, std::uint32_t m, plat_wparam w, plat_lparam l) {
+    g_seen.push_back(plat_msg{h, m, w, l, 0});
+    return plat_def_window_proc(h, m, w, l);
+}
+
+class PlatHeadless : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("KWENDO_HEADLESS", "1", 1);
+        ASSERT_EQ(plat_init(PLAT_AUTO), 1);
+        ASSERT_EQ(plat_headless(), 1);
+        g_seen.clear();
+    }
+    void TearDown() override { plat_shutdown(); }
+};
+
+TEST_F(PlatHeadless, PostedMessagesComeOutInOrderThenQuit) {
+    plat_hwnd w = plat_window_create("t", -1, -1, 320, 240, record_proc);
+    ASSERT_NE(w, 0u);
+    plat_msg_post(w, WM_KEYDOWN, 'A', 0);
+    plat_msg_post(w, WM_COMMAND, 40004, 0);
+    plat_post_quit(7);
+    plat_msg m;
+    ASSERT_EQ(plat_msg_peek(&m, PM_NOREMOVE), 1);
+    EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_KEYDOWN));
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE), 1);
+    EXPECT_EQ(m.wparam, static_cast<plat_wparam>('A'));
+    plat_msg_dispatch(&m);
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE), 1);
+    EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_COMMAND));
+    // The quit comes only once the queue is empty, and once.
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE), 1);
+    EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_QUIT));
+    EXPECT_EQ(m.wparam, 7u);
+    EXPECT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 0);
+    ASSERT_GE(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].message, static_cast<std::uint32_t>(WM_CREATE));
+    EXPECT_EQ(g_seen[1].message, static_cast<std::uint32_t>(WM_KEYDOWN));
+}
+
+TEST_F(PlatHeadless, PostIsSafeFromOtherThreads) {
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t)
+        ts.emplace_back([] {
+            for (int i = 0; i < 1000; ++i)
+                plat_msg_post(0, WM_USER, 0, i);
+        });
+    for (auto& t : ts)
+        t.join();
+    EXPECT_EQ(plat_msg_count(), 4000);
+    plat_msg_clear();
+    EXPECT_EQ(plat_msg_count(), 0);
+}
+
+TEST_F(PlatHeadless, DefaultProcedureClosesAndHandlesSystemCommands) {
+    plat_hwnd w = plat_window_create("title", 10, 20, 320, 240, record_proc);
+    ASSERT_NE(w, 0u);
+    int x, y, cw, ch;
+    plat_window_client_rect(w, &x, &y, &cw, &ch);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    EXPECT_EQ(cw, 320);
+    EXPECT_EQ(ch, 240);
+    EXPECT_EQ(plat_window_visible(w), 0);
+    plat_window_show(w, 1);
+    EXPECT_EQ(plat_window_visible(w), 1);
+
+    plat_msg_send(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(plat_window_minimized(w), 1);
+    plat_window_raise(w);
+    EXPECT_EQ(plat_window_minimized(w), 0);
+
+    plat_window_set_client_rect(w, 30, 40, 640, 480);
+    plat_msg_clear();
+    plat_window_set_client_rect(w, 31, 40, 640, 480);
+    plat_msg m;
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 1);
+    EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_MOVE));
+    EXPECT_EQ(plat_lo_word(static_cast<std::uintptr_t>(m.lparam)), 31);
+    EXPECT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 0);
+
+    g_seen.clear();
+    plat_msg_send(w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(plat_window_exists(w), 0);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[1].message, static_cast<std::uint32_t>(WM_DESTROY));
+}
+
+std::atomic<int> g_ticks{0};
+void count_tick(void*) {
+    ++g_ticks;
+}
+
+TEST(PlatTimer, PeriodicCallbackRunsOnItsOwnScheduleUntilStopped) {
+    g_ticks = 0;
+    std::uint32_t t0 = plat_tick_count();
+    int id = plat_timer_start(10, count_tick, nullptr);
+    ASSERT_GT(id, 0);
+    plat_sleep(205);
+    EXPECT_EQ(plat_timer_stop(id), 1);
+    int n = g_ticks.load();
+    std::uint32_t t1 = plat_tick_count();
+    EXPECT_GE(t1 - t0, 200u);
+    // 20 calls in 205 ms; allow for a loaded machine.
+    EXPECT_GE(n, 12);
+    EXPECT_LE(n, 21);
+    plat_sleep(30);
+    EXPECT_EQ(g_ticks.load(), n);
+    EXPECT_EQ(plat_timer_stop(id), 0);
+    EXPECT_EQ(plat_timer_start(0, count_tick, nullptr), 0);
+}
+
+TEST(PlatMessageBox, UnattendedReturnsTheFirstButton) {
+    setenv("KWENDO_UNATTENDED", "1", 1);
+    struct {
+        unsigned type;
+        int button;
+    } cases[] = {{MB_OK, IDOK},
+                 {MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK},
+                 {MB_YESNO, IDYES},
+                 {MB_YESNOCANCEL, IDYES},
+                 {MB_RETRYCANCEL, IDRETRY},
+                 {MB_ABORTRETRYIGNORE, IDABORT}};
+    for (auto c : cases)
+        EXPECT_EQ(plat_message_box(0, "text", nullptr, c.type), c.button);
+}
+
+TEST(PlatText, Cp1251BecomesUtf8AndUtf8IsKept) {
+    char out[64];
+    plat_text_to_utf8("\xCE\xF8\xE8\xE1\xEA\xE0", out, sizeof out);
+    EXPECT_STREQ(out, "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0"); // "Ошибка"
+    plat_text_to_utf8("caf\xC3\xA9", out, sizeof out);
+    EXPECT_STREQ(out, "caf\xC3\xA9");
+    plat_text_to_utf8("\xCE\xF8\xE8", out, 5); // cut on a character boundary
+    EXPECT_STREQ(out, "\xD0\x9E\xD1\x88");
+}
+
+// Run as a separate copy of the program by the test below: tries the lock
+// and exits 0 when it was refused.
+TEST(PlatInstance, SecondCopyHelper) {
+    const char* name = std::getenv("KWENDO_INSTANCE_PROBE");
+    if (!name) GTEST_SKIP() << "helper of SecondCopyIsRefusedAndWakesTheFirst";
+    std::_Exit(plat_instance_acquire(name) == 0 ? 0 : 1);
+}
+
+TEST(PlatInstance, SecondCopyIsRefusedAndWakesTheFirst) {
+    std::string name = "kwtest" + std::to_string(getpid());
+    ASSERT_EQ(plat_instance_acquire(name.c_str()), 1);
+    std::string cmd = "KWENDO_INSTANCE_PROBE=" + name + " /proc/" + std::to_string(getpid()) +
+                      "/exe --gtest_filter=PlatInstance.SecondCopyHelper >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The request brings the registered window up, restored.
+    setenv("KWENDO_HEADLESS", "1", 1);
+    plat_init(PLAT_AUTO);
+    plat_hwnd w = plat_window_create("t", -1, -1, 320, 240, nullptr);
+    plat_instance_set_window(w);
+    plat_window_minimize(w);
+    plat_msg m;
+    plat_msg_peek(&m, PM_NOREMOVE | PM_NOYIELD);
+    EXPECT_EQ(plat_window_minimized(w), 0);
+    EXPECT_EQ(plat_window_visible(w), 1);
+    plat_shutdown();
+    // Released: a later copy may take it.
+    ASSERT_EQ(plat_instance_acquire(name.c_str()), 1);
+    plat_instance_release();
+}
+
+} // namespace
