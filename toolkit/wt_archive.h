@@ -28,9 +28,9 @@ int wt_archive_read_trailer(const unsigned char* trailer, uint64_t file_size,
                             WT_ARCHIVE_TRAILER* out);
 
 // Unscrambles the table block in place (XOR scramble), upper-cases the names
-// and fills up to `count` entries. Entries that run past the block end the
-// walk; entries whose data would lie outside [0, data_limit) are dropped.
-// `entries` needs room for `count` items. Returns the number of entries kept.
+// and fills up to `count` entries; entries whose data would lie outside
+// [0, data_limit) are dropped. `entries` needs room for `count` items. Returns
+// the number of entries kept, or -1 when the entries run past the block.
 int wt_archive_parse_toc(unsigned char* block, size_t block_size, uint32_t count,
                          unsigned char scramble, uint64_t data_limit, WT_TOC_ENTRY* entries);
 
