@@ -250,9 +250,11 @@ int wt_mem_deinit() {
                           r->name ? r->name : "(null)", r->size);
             wt_message_box(text, "Memory Info", 0);
         }
-        // The record goes; the block itself is left to the process exit.
+        // The record goes (what is left in the total is the unfreed blocks'
+        // bytes); the block itself is left to the process exit.
         free_name(r->name);
         r->name = nullptr;
+        total -= WT_MEM_RECORD_SIZE;
         drop_record(r);
     }
     delete by_block;
