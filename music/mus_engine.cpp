@@ -7,6 +7,8 @@
 #include "music/mus_internal.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 
 namespace {

@@ -452,7 +452,8 @@ int mus_mix_pass(int frames, int song_voices)
                 continue;
             } else {
                 setup_ramp(E, v, tl, tr);
-                const int k = v.step >= 0x10000 ? kDirect : kind;
+                // Host data carries no padding: host voices use the integer loop only.
+                const int k = (v.step >= 0x10000 || host) ? kDirect : kind;
                 if (k != v.loop_kind) {
                     v.s0 = v.s1 = v.s2 = v.data[v.pos];
                     v.loop_kind = static_cast<int8_t>(k);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 namespace {
@@ -23,7 +24,7 @@ bool g_tables_ready = false;
 void build_tables()
 {
     if (g_tables_ready) return;
-    for (int i = 0; i < 256; i++) g_sine256[i] = static_cast<int16_t>(std::lround(256.0 * std::sin(i * 2.0 * M_PI / 256.0)));
+    for (int i = 0; i < 256; i++) g_sine256[i] = static_cast<int16_t>(std::lround(256.0 * std::sin(i * 2.0 * std::numbers::pi / 256.0)));
     g_tables_ready = true;
 }
 
