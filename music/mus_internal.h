@@ -104,6 +104,7 @@ struct MusSequencer {
     int tempo;
     uint32_t tick_length;
     int ticks_left;
+    int row_extra; // ticks added to the current row (S6x)
     int row_tick;
     int sub_tick;
     int repeat_row; // the row is repeated by a pattern delay

@@ -385,7 +385,10 @@ void special(int c, MusChannel& ch, int p)
         if (y < 4) ch.panb_wave = y;
         break;
     case 0x6:
-        if (cls == 3) q.ticks_left += y;
+        if (cls == 3) {
+            q.ticks_left += y;
+            q.row_extra += y;
+        }
         break;
     case 0x8: set_pan(ch, 8 * y); break;
     case 0xA:
@@ -670,10 +673,13 @@ void end_of_row()
     q.ticks_left = q.speed;
     q.row_tick = 0;
     if (q.pattern_delay > 0) {
+        // A repeated row lasts as long as the row itself, extra ticks included.
+        q.ticks_left += q.row_extra;
         q.pattern_delay--;
         q.repeat_row = 1;
         return;
     }
+    q.row_extra = 0;
     q.repeat_row = 0;
     int order = q.order, row;
     if (q.loop_jump >= 0) {
