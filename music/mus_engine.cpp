@@ -17,24 +17,21 @@ MusEngine g_engine;
 
 // Output conversion of one chunk. The format index holds bits 0 (16-bit),
 // 1 (stereo), 4 (signed), 5 (byte-swapped) and 6 (stereo swapped).
-template <int Fmt>
-struct Conv {
+template <int Fmt> struct Conv {
     static constexpr bool k16 = Fmt & MUS_FMT_16BIT;
     static constexpr bool kStereo = Fmt & MUS_FMT_STEREO;
     static constexpr bool kSigned = Fmt & MUS_FMT_SIGNED;
     static constexpr bool kSwapBytes = Fmt & MUS_FMT_BYTESWAP;
     static constexpr bool kSwapSides = Fmt & MUS_FMT_SWAP_STEREO;
 
-    static int32_t mono16(int32_t l, int32_t r)
-    {
+    static int32_t mono16(int32_t l, int32_t r) {
         int64_t m = (static_cast<int64_t>(l) + r) >> 9;
         return static_cast<int32_t>(std::clamp<int64_t>(m, -32768, 32767));
     }
     static int32_t side16(int32_t s) { return std::clamp(s, -0x800000, 0x7FFFFF) >> 8; }
     static int32_t side8(int32_t s) { return s >= 0x800000 ? 127 : std::max(s >> 16, -128); }
 
-    static uint8_t* put16(uint8_t* o, int32_t v)
-    {
+    static uint8_t* put16(uint8_t* o, int32_t v) {
         uint16_t u = static_cast<uint16_t>(kSigned ? v : v + 0x8000);
         if (kSwapBytes) {
             o[0] = static_cast<uint8_t>(u >> 8);
@@ -45,22 +42,19 @@ struct Conv {
         }
         return o + 2;
     }
-    static uint8_t* put8(uint8_t* o, int32_t v)
-    {
+    static uint8_t* put8(uint8_t* o, int32_t v) {
         *o = static_cast<uint8_t>(kSigned ? v : v + 128);
         return o + 1;
     }
     static uint8_t* put(uint8_t* o, int32_t v) { return k16 ? put16(o, v) : put8(o, v); }
 
-    static int32_t value_mono(int32_t l, int32_t r)
-    {
+    static int32_t value_mono(int32_t l, int32_t r) {
         int32_t m = mono16(l, r);
         return k16 ? m : (m >> 8);
     }
     static int32_t value_side(int32_t s) { return k16 ? side16(s) : side8(s); }
 
-    static void one(const int32_t* mix, uint8_t* o, int frames)
-    {
+    static void one(const int32_t* mix, uint8_t* o, int frames) {
         for (int i = 0; i < frames; i++, mix += 2) {
             if constexpr (kStereo) {
                 int32_t l = value_side(mix[0]), r = value_side(mix[1]);
@@ -72,8 +66,7 @@ struct Conv {
             }
         }
     }
-    static void two(const int32_t* mix, uint8_t* a, uint8_t* b, int frames)
-    {
+    static void two(const int32_t* mix, uint8_t* a, uint8_t* b, int frames) {
         for (int i = 0; i < frames; i++, mix += 2) {
             if constexpr (kStereo) {
                 int32_t l = value_side(mix[0]), r = value_side(mix[1]);
@@ -92,32 +85,31 @@ struct Conv {
 using OneFn = void (*)(const int32_t*, uint8_t*, int);
 using TwoFn = void (*)(const int32_t*, uint8_t*, uint8_t*, int);
 
-constexpr int fmt_of(int index)
-{
-    return (index & 1) | (index & 2) | ((index & 4) << 2) | ((index & 8) << 2) | ((index & 16) << 2);
+constexpr int fmt_of(int index) {
+    return (index & 1) | (index & 2) | ((index & 4) << 2) | ((index & 8) << 2) |
+           ((index & 16) << 2);
 }
 
-template <int... Is>
-constexpr auto one_table(std::integer_sequence<int, Is...>)
-{
+template <int... Is> constexpr auto one_table(std::integer_sequence<int, Is...>) {
     return std::array<OneFn, sizeof...(Is)>{&Conv<fmt_of(Is)>::one...};
 }
-template <int... Is>
-constexpr auto two_table(std::integer_sequence<int, Is...>)
-{
+template <int... Is> constexpr auto two_table(std::integer_sequence<int, Is...>) {
     return std::array<TwoFn, sizeof...(Is)>{&Conv<fmt_of(Is)>::two...};
 }
 
 const auto kOne = one_table(std::make_integer_sequence<int, 32>{});
 const auto kTwo = two_table(std::make_integer_sequence<int, 32>{});
 
-int format_index(uint8_t f)
-{
+int format_index(uint8_t f) {
     return (f & 1) | (f & 2) | ((f >> 2) & 4) | ((f >> 2) & 8) | ((f >> 2) & 16);
 }
 
-int sample_bytes(uint8_t f) { return (f & MUS_FMT_16BIT) ? 2 : 1; }
-int frame_bytes(uint8_t f) { return sample_bytes(f) * ((f & MUS_FMT_STEREO) ? 2 : 1); }
+int sample_bytes(uint8_t f) {
+    return (f & MUS_FMT_16BIT) ? 2 : 1;
+}
+int frame_bytes(uint8_t f) {
+    return sample_bytes(f) * ((f & MUS_FMT_STEREO) ? 2 : 1);
+}
 
 // Where converted chunks go: one interleaved buffer, or two.
 struct Sink {
@@ -126,8 +118,7 @@ struct Sink {
     bool split;
 };
 
-void mix_frames(Sink& s, int frames, int song_voices)
-{
+void mix_frames(Sink& s, int frames, int song_voices) {
     MusEngine& E = g_engine;
     const int fi = format_index(E.format);
     while (frames > 0) {
@@ -145,19 +136,18 @@ void mix_frames(Sink& s, int frames, int song_voices)
     }
 }
 
-void fill_silence(uint8_t* p, size_t bytes, uint8_t format)
-{
+void fill_silence(uint8_t* p, size_t bytes, uint8_t format) {
     if (format & MUS_FMT_SIGNED) {
         std::memset(p, 0, bytes);
     } else if (format & MUS_FMT_16BIT) {
-        for (size_t i = 0; i < bytes; i++) p[i] = ((i & 1) == ((format & MUS_FMT_BYTESWAP) ? 0u : 1u)) ? 0x80 : 0;
+        for (size_t i = 0; i < bytes; i++)
+            p[i] = ((i & 1) == ((format & MUS_FMT_BYTESWAP) ? 0u : 1u)) ? 0x80 : 0;
     } else {
         std::memset(p, 128, bytes);
     }
 }
 
-void render(Sink s, int frames)
-{
+void render(Sink s, int frames) {
     MusEngine& E = g_engine;
     if (!E.configured || !E.voices) return;
     while (frames > 0) {
@@ -186,8 +176,7 @@ void render(Sink s, int frames)
     }
 }
 
-void update_frames_per()
-{
+void update_frames_per() {
     MusEngine& E = g_engine;
     const int64_t old = E.frames_per;
     E.frames_per = (static_cast<int64_t>(E.rate) * E.frame_ms << 16) / 1000;
@@ -195,8 +184,7 @@ void update_frames_per()
     if (old > 0) E.frames_left = E.frames_left * E.frames_per / old;
 }
 
-void free_tables()
-{
+void free_tables() {
     MusEngine& E = g_engine;
     if (E.internal) {
         mus_pool_free(E.internal, E.read_group);
@@ -208,14 +196,13 @@ void free_tables()
     E.visited = nullptr;
 }
 
-void free_all_voices()
-{
+void free_all_voices() {
     MusEngine& E = g_engine;
-    for (int i = 0; i < E.voice_count; i++) mus_voice_free(&E.voices[i]);
+    for (int i = 0; i < E.voice_count; i++)
+        mus_voice_free(&E.voices[i]);
 }
 
-void free_arrays()
-{
+void free_arrays() {
     MusEngine& E = g_engine;
     if (E.internal) {
         mus_pool_free(E.internal, E.voices);
@@ -231,11 +218,12 @@ void free_arrays()
 
 } // namespace
 
-MusEngine& mus_engine() { return g_engine; }
+MusEngine& mus_engine() {
+    return g_engine;
+}
 
 int mus_set_callbacks(mus_alloc_fn alloc, mus_release_fn release, mus_random_fn random, intptr_t a,
-                      intptr_t b, intptr_t c, intptr_t d)
-{
+                      intptr_t b, intptr_t c, intptr_t d) {
     MusEngine& E = g_engine;
     E.alloc_cb = alloc;
     E.release_cb = release;
@@ -248,18 +236,19 @@ int mus_set_callbacks(mus_alloc_fn alloc, mus_release_fn release, mus_random_fn 
     return E.internal ? 0 : 1;
 }
 
-int mus_init(int voices, int outputs, int unused, int zero1, int zero2, int frame_ms, int chunk)
-{
+int mus_init(int voices, int outputs, int unused, int zero1, int zero2, int frame_ms, int chunk) {
     (void)unused;
     (void)zero1;
     (void)zero2;
     MusEngine& E = g_engine;
-    if (!E.internal || voices < 1 || voices > 256 || chunk < 1 || chunk > 65536 || frame_ms < 1 || frame_ms > 1000)
+    if (!E.internal || voices < 1 || voices > 256 || chunk < 1 || chunk > 65536 || frame_ms < 1 ||
+        frame_ms > 1000)
         return 0;
     mus_stop();
     free_arrays();
     E.voices = static_cast<MusVoice*>(mus_pool_alloc(E.internal, sizeof(MusVoice) * voices, 16, 0));
-    E.channels = static_cast<MusChannel*>(mus_pool_alloc(E.internal, sizeof(MusChannel) * MUS_CHANNELS, 16, 0));
+    E.channels = static_cast<MusChannel*>(
+        mus_pool_alloc(E.internal, sizeof(MusChannel) * MUS_CHANNELS, 16, 0));
     E.mix = static_cast<int32_t*>(mus_pool_alloc(E.internal, sizeof(int32_t) * 2 * chunk, 16, 0));
     if (!E.voices || !E.channels || !E.mix) {
         free_arrays();
@@ -288,8 +277,7 @@ int mus_init(int voices, int outputs, int unused, int zero1, int zero2, int fram
     return 1;
 }
 
-int mus_shutdown()
-{
+int mus_shutdown() {
     MusEngine& E = g_engine;
     mus_stop();
     free_arrays();
@@ -303,14 +291,12 @@ int mus_shutdown()
     return r;
 }
 
-void mus_set_song(int slot, mus_song* song)
-{
+void mus_set_song(int slot, mus_song* song) {
     if (slot < 0 || slot >= MUS_SONG_SLOTS) return;
     g_engine.slots[slot] = song;
 }
 
-void mus_free_song(int slot, mus_pool* pool)
-{
+void mus_free_song(int slot, mus_pool* pool) {
     MusEngine& E = g_engine;
     if (slot < 0 || slot >= MUS_SONG_SLOTS || !E.slots[slot]) return;
     if (E.song == E.slots[slot]) mus_stop();
@@ -318,8 +304,7 @@ void mus_free_song(int slot, mus_pool* pool)
     E.slots[slot] = nullptr;
 }
 
-int mus_select_song(int slot)
-{
+int mus_select_song(int slot) {
     MusEngine& E = g_engine;
     mus_stop();
     if (slot < 0 || slot >= MUS_SONG_SLOTS || !E.slots[slot]) return 1;
@@ -327,8 +312,8 @@ int mus_select_song(int slot)
     mus_song* s = E.slots[slot];
     E.read_group = static_cast<uint8_t*>(mus_pool_alloc(E.internal, 26, 1, 0));
     E.write_mask = static_cast<uint16_t*>(mus_pool_alloc(E.internal, 26 * sizeof(uint16_t), 2, 0));
-    E.visited = static_cast<uint64_t*>(
-        mus_pool_alloc(E.internal, sizeof(uint64_t) * static_cast<size_t>(std::max(1, s->order_count)), 8, 0));
+    E.visited = static_cast<uint64_t*>(mus_pool_alloc(
+        E.internal, sizeof(uint64_t) * static_cast<size_t>(std::max(1, s->order_count)), 8, 0));
     if (!E.read_group || !E.write_mask || !E.visited) {
         free_tables();
         return 2;
@@ -344,16 +329,14 @@ int mus_select_song(int slot)
     return 0;
 }
 
-void mus_start()
-{
+void mus_start() {
     MusEngine& E = g_engine;
     if (!E.song) return;
     free_all_voices();
     mus_seq_reset();
 }
 
-void mus_stop()
-{
+void mus_stop() {
     MusEngine& E = g_engine;
     free_all_voices();
     free_tables();
@@ -361,9 +344,8 @@ void mus_stop()
     E.play_flags &= static_cast<uint8_t>(~MUS_PLAY);
 }
 
-void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_flags, uint16_t order,
-                    uint16_t row, uint16_t pan_width, uint16_t balance)
-{
+void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_flags,
+                    uint16_t order, uint16_t row, uint16_t pan_width, uint16_t balance) {
     MusEngine& E = g_engine;
     if (volume != -1) E.volume = std::clamp<int32_t>(volume, 0, 0x20000);
     if (rate != 0xFFFF && rate != 0 && rate != E.rate) {
@@ -379,8 +361,7 @@ void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_
 }
 
 void mus_get_params(int32_t* volume, uint16_t* rate, uint8_t* format, uint8_t* play_flags,
-                    uint16_t* order, uint16_t* row, uint16_t* pan_width, uint16_t* balance)
-{
+                    uint16_t* order, uint16_t* row, uint16_t* pan_width, uint16_t* balance) {
     const MusEngine& E = g_engine;
     if (volume) *volume = E.volume;
     if (rate) *rate = E.rate;
@@ -392,8 +373,7 @@ void mus_get_params(int32_t* volume, uint16_t* rate, uint8_t* format, uint8_t* p
     if (balance) *balance = E.balance;
 }
 
-void mus_render(void* out, size_t bytes)
-{
+void mus_render(void* out, size_t bytes) {
     MusEngine& E = g_engine;
     if (!out) return;
     auto* o = static_cast<uint8_t*>(out);
@@ -404,8 +384,7 @@ void mus_render(void* out, size_t bytes)
     render(Sink{o, nullptr, false}, static_cast<int>(frames));
 }
 
-void mus_render_split(void* first, void* second, size_t bytes)
-{
+void mus_render_split(void* first, void* second, size_t bytes) {
     MusEngine& E = g_engine;
     if (!first || !second) return;
     auto* a = static_cast<uint8_t*>(first);
@@ -419,14 +398,14 @@ void mus_render_split(void* first, void* second, size_t bytes)
 }
 
 int mus_play_sample(const int8_t* data, uint32_t frequency, int volume, int pan, int flags,
-                    uint32_t loop_start, uint32_t loop_end, int* voice_number)
-{
+                    uint32_t loop_start, uint32_t loop_end, int* voice_number) {
     MusEngine& E = g_engine;
     if (!E.configured || !data || loop_end == 0) return 0;
     MusVoice* v = mus_voice_alloc();
     if (!v) return 0;
     const bool loop = (flags & MUS_VOICE_LOOP) && loop_start < loop_end;
-    v->flags = static_cast<uint16_t>(MUS_VOICE_HOST | (loop ? MUS_VOICE_LOOP : 0) | (flags & MUS_VOICE_FORMAT));
+    v->flags = static_cast<uint16_t>(MUS_VOICE_HOST | (loop ? MUS_VOICE_LOOP : 0) |
+                                     (flags & MUS_VOICE_FORMAT));
     v->channel = 0xFF;
     v->data = data;
     v->instrument = nullptr;
@@ -434,7 +413,8 @@ int mus_play_sample(const int8_t* data, uint32_t frequency, int volume, int pan,
     v->frac = 0;
     v->end = loop_end;
     v->loop_len = loop ? loop_end - loop_start : 0;
-    v->base_freq = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(frequency) * 256, 0xFFFFFFFFu));
+    v->base_freq = static_cast<uint32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(frequency) * 256, 0xFFFFFFFFu));
     v->period = 0;
     v->inst_gain = 128;
     v->note_volume = v->voice_volume = static_cast<uint8_t>(std::clamp(volume, 0, 128));

@@ -43,8 +43,8 @@ int mus_select_song(int slot);
 void mus_start();
 void mus_stop();
 
-void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_flags, uint16_t order,
-                    uint16_t row, uint16_t pan_width, uint16_t balance);
+void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_flags,
+                    uint16_t order, uint16_t row, uint16_t pan_width, uint16_t balance);
 void mus_get_params(int32_t* volume, uint16_t* rate, uint8_t* format, uint8_t* play_flags,
                     uint16_t* order, uint16_t* row, uint16_t* pan_width, uint16_t* balance);
 

@@ -7,8 +7,7 @@
 
 #include <cstdio>
 
-mus_song* mus_load_file(const char* file_name, int load_mode, mus_pool* pool)
-{
+mus_song* mus_load_file(const char* file_name, int load_mode, mus_pool* pool) {
     if (!file_name || !pool) return nullptr;
     WT_FILE* f = wt_io_fopen(file_name, "rb");
     if (!f) return nullptr;

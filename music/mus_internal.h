@@ -148,10 +148,10 @@ struct MusEngine {
 
     // Songs.
     mus_song* slots[4];
-    mus_song* song; // current song, null none
-    uint8_t* read_group;   // per letter, built by mus_select_song
-    uint16_t* write_mask;  // per letter
-    uint64_t* visited;     // per order entry, one bit per row
+    mus_song* song;       // current song, null none
+    uint8_t* read_group;  // per letter, built by mus_select_song
+    uint16_t* write_mask; // per letter
+    uint64_t* visited;    // per order entry, one bit per row
     int channels_played;
 
     MusSequencer seq;
@@ -171,7 +171,8 @@ uint32_t mus_note_frequency(uint32_t c4speed, int note);
 
 // Mixer.
 MusVoice* mus_voice_alloc();
-MusVoice* mus_voice_start(int channel, const mus_instrument* ins, int note, int note_volume, int pan);
+MusVoice* mus_voice_start(int channel, const mus_instrument* ins, int note, int note_volume,
+                          int pan);
 void mus_voice_end(MusVoice* v);
 void mus_voice_free(MusVoice* v);
 void mus_voice_add_mod(MusVoice* v, uint8_t kind, int32_t value);

@@ -15,21 +15,24 @@
 
 namespace {
 
-uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t rd32(const uint8_t* p)
-{
+uint16_t rd16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t rd32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-constexpr int letter(char c) { return c - 'A'; }
+constexpr int letter(char c) {
+    return c - 'A';
+}
 
 // Effect memory tables of the three behaviour classes.
-mus_memory_table make_table(int behaviour)
-{
+mus_memory_table make_table(int behaviour) {
     mus_memory_table t{};
     if (behaviour == 3) {
-        const char* groups[] = {"D", "EFG", "HU", "I", "J", "N", "O", "P", "Q", "R", "S", "T", "W", "Y"};
+        const char* groups[] = {"D", "EFG", "HU", "I", "J", "N", "O",
+                                "P", "Q",   "R",  "S", "T", "W", "Y"};
         for (int g = 0; g < 14; g++)
             for (const char* c = groups[g]; *c; c++) {
                 t.read[letter(*c)] = static_cast<uint8_t>(g + 1);
@@ -38,12 +41,14 @@ mus_memory_table make_table(int behaviour)
         return t;
     }
     const char* shared = behaviour == 1 ? "DEFJQRS" : "DEFIJQRS";
-    for (const char* c = shared; *c; c++) t.read[letter(*c)] = 1;
+    for (const char* c = shared; *c; c++)
+        t.read[letter(*c)] = 1;
     t.read[letter('G')] = 2;
     t.read[letter('H')] = 3;
     t.read[letter('U')] = 3;
     if (behaviour == 2) t.read[letter('O')] = 4;
-    for (int l = 0; l < 26; l++) t.write[l] = 1;
+    for (int l = 0; l < 26; l++)
+        t.write[l] = 1;
     t.write[letter('G')] = 1 | 2;
     t.write[letter('H')] = 4;
     t.write[letter('U')] = 4;
@@ -68,8 +73,7 @@ struct Cell {
 // Decodes the 64 rows of a packed pattern. Counts the events per engine
 // channel, and writes them when out is given.
 void decode_pattern(const Loader& L, size_t off, const int8_t* chmap, uint16_t counts[32],
-                    mus_event* const* out)
-{
+                    mus_event* const* out) {
     int last_row[32] = {};
     uint16_t pos[32] = {};
     std::memset(counts, 0, 32 * sizeof(uint16_t));
@@ -141,8 +145,11 @@ void decode_pattern(const Loader& L, size_t off, const int8_t* chmap, uint16_t c
                     evs[n++] = {0, MUS_EV_CUT, 0, 0};
                 if (!has_note && c.inst) evs[n++] = {0, MUS_EV_INSTR, 0, c.inst};
             }
-            if (c.what & 0x40) evs[n++] = {0, MUS_EV_VOLUME, static_cast<uint8_t>(std::min<int>(c.vol, 64) * 2), 0};
-            if ((c.what & 0x80) && c.cmd >= 1 && c.cmd <= 26) evs[n++] = {0, MUS_EV_EFFECT, c.cmd, c.param};
+            if (c.what & 0x40)
+                evs[n++] = {0, MUS_EV_VOLUME, static_cast<uint8_t>(std::min<int>(c.vol, 64) * 2),
+                            0};
+            if ((c.what & 0x80) && c.cmd >= 1 && c.cmd <= 26)
+                evs[n++] = {0, MUS_EV_EFFECT, c.cmd, c.param};
             for (int i = 0; i < n; i++) {
                 evs[i].rows = static_cast<uint8_t>(row - last_row[ch]);
                 last_row[ch] = row;
@@ -154,8 +161,7 @@ void decode_pattern(const Loader& L, size_t off, const int8_t* chmap, uint16_t c
     }
 }
 
-mus_song* compile(Loader& L, int load_mode)
-{
+mus_song* compile(Loader& L, int load_mode) {
     const uint8_t* d = L.d;
     auto* song = static_cast<mus_song*>(L.alloc(sizeof(mus_song)));
     if (!song) return nullptr;
@@ -217,13 +223,16 @@ mus_song* compile(Loader& L, int load_mode)
         } else {
             int type = setting & 31;
             chmap[c] = ((setting & 0x80) || type == 31) ? -1 : static_cast<int8_t>(type);
-            song->chan_pan[c] = c < 8 ? (load_mode == 0 ? 0 : 24) : c < 16 ? (load_mode == 0 ? 128 : 96) : 64;
+            song->chan_pan[c] = c < 8    ? (load_mode == 0 ? 0 : 24)
+                                : c < 16 ? (load_mode == 0 ? 128 : 96)
+                                         : 64;
         }
     }
     if (behaviour == 2 && version > 0x131F && L.has(pan_table, 32)) {
         for (int c = 0; c < 32; c++) {
             uint8_t b = d[pan_table + c];
-            if (chmap[c] >= 0 && (b & 0x20)) song->chan_pan[chmap[c]] = static_cast<uint8_t>((b & 15) * 8);
+            if (chmap[c] >= 0 && (b & 0x20))
+                song->chan_pan[chmap[c]] = static_cast<uint8_t>((b & 15) * 8);
         }
     }
 
@@ -300,7 +309,8 @@ mus_song* compile(Loader& L, int load_mode)
         uint16_t counts[32];
         decode_pattern(L, off, chmap, counts, nullptr);
         size_t total = 0;
-        for (int c = 0; c < 32; c++) total += counts[c];
+        for (int c = 0; c < 32; c++)
+            total += counts[c];
         if (total == 0) continue;
         auto* block = static_cast<mus_event*>(L.alloc(sizeof(mus_event) * total, 4));
         if (!block) return nullptr;
@@ -323,8 +333,7 @@ mus_song* compile(Loader& L, int load_mode)
 
 } // namespace
 
-mus_song* mus_load_s3m(const void* image, size_t size, int load_mode, mus_pool* pool)
-{
+mus_song* mus_load_s3m(const void* image, size_t size, int load_mode, mus_pool* pool) {
     if (!image || !pool || size < 0x60) return nullptr;
     if (load_mode < 0 || load_mode > 2) load_mode = 2;
     Loader L{static_cast<const uint8_t*>(image), size, pool};
@@ -337,11 +346,11 @@ mus_song* mus_load_s3m(const void* image, size_t size, int load_mode, mus_pool* 
     return song;
 }
 
-void mus_release_song(mus_song* song, mus_pool* pool)
-{
+void mus_release_song(mus_song* song, mus_pool* pool) {
     if (!song || !pool) return;
     for (int i = 0; i < song->instrument_count; i++)
-        if (song->instruments[i].data) mus_pool_free(pool, const_cast<int8_t*>(song->instruments[i].data));
+        if (song->instruments[i].data)
+            mus_pool_free(pool, const_cast<int8_t*>(song->instruments[i].data));
     for (int i = 0; i < song->pattern_count; i++)
         if (song->patterns[i].block) mus_pool_free(pool, song->patterns[i].block);
     mus_pool_free(pool, song->instruments);

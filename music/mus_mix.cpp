@@ -15,22 +15,19 @@ constexpr int32_t kFadeStep = 100000;
 enum LoopKind : int8_t { kDirect = 0, kLinear = 1, kQuadratic = 2 };
 
 struct Gains {
-    int32_t l, r;       // current
-    int32_t il, ir;     // ramp increments
-    int32_t tl, tr;     // targets
+    int32_t l, r;   // current
+    int32_t il, ir; // ramp increments
+    int32_t tl, tr; // targets
 };
 
-inline int32_t clamp_toward(int32_t g, int32_t inc, int32_t target)
-{
+inline int32_t clamp_toward(int32_t g, int32_t inc, int32_t target) {
     g += inc;
     if ((inc > 0 && g > target) || (inc < 0 && g < target)) g = target;
     return g;
 }
 
 // Integer loop: the sample at the position, advancing by the whole step.
-template <bool Ramp, bool Store>
-void run_direct(MusVoice& v, int32_t* out, int n, Gains& g)
-{
+template <bool Ramp, bool Store> void run_direct(MusVoice& v, int32_t* out, int n, Gains& g) {
     const int8_t* d = v.data;
     uint32_t pos = v.pos, frac = v.frac;
     const uint32_t istep = v.step >> 16, fstep = v.step & 0xFFFF;
@@ -67,8 +64,7 @@ void run_direct(MusVoice& v, int32_t* out, int n, Gains& g)
 // Interpolating loops for steps below 1.0: only the fraction advances, and
 // each carry shifts the remembered samples and reads the next one.
 template <int Kind, bool Ramp, bool Store>
-void run_interp(MusVoice& v, int32_t* out, int n, Gains& g)
-{
+void run_interp(MusVoice& v, int32_t* out, int n, Gains& g) {
     const int8_t* d = v.data;
     uint32_t pos = v.pos, frac = v.frac;
     const uint32_t fstep = v.step & 0xFFFF;
@@ -132,9 +128,7 @@ const RunFn kRuns[3][2][2] = {
 };
 
 // Frames of the end-of-voice fade; returns the frames written.
-template <bool Store>
-int run_fade(MusVoice& v, int32_t* out, int n)
-{
+template <bool Store> int run_fade(MusVoice& v, int32_t* out, int n) {
     int32_t l = v.last_l, r = v.last_r;
     int i = 0;
     for (; i < n && (l != 0 || r != 0); i++) {
@@ -154,8 +148,7 @@ int run_fade(MusVoice& v, int32_t* out, int n)
     return i;
 }
 
-void wrap_or_end(MusVoice& v)
-{
+void wrap_or_end(MusVoice& v) {
     if (v.pos < v.end) return;
     if (v.flags & MUS_VOICE_LOOP) {
         uint32_t start = v.end - v.loop_len;
@@ -167,9 +160,9 @@ void wrap_or_end(MusVoice& v)
 }
 
 // Moves a voice that is not heard as if it had been mixed.
-void advance_silently(MusVoice& v, int frames)
-{
-    uint64_t p = ((static_cast<uint64_t>(v.pos) << 16) | v.frac) + static_cast<uint64_t>(v.step) * frames;
+void advance_silently(MusVoice& v, int frames) {
+    uint64_t p =
+        ((static_cast<uint64_t>(v.pos) << 16) | v.frac) + static_cast<uint64_t>(v.step) * frames;
     uint64_t endp = static_cast<uint64_t>(v.end) << 16;
     if (p >= endp) {
         if (v.flags & MUS_VOICE_LOOP) {
@@ -185,12 +178,13 @@ void advance_silently(MusVoice& v, int frames)
     v.frac = static_cast<uint32_t>(p & 0xFFFF);
 }
 
-int32_t clamp128(int32_t x) { return x < 0 ? 0 : x > 128 ? 128 : x; }
+int32_t clamp128(int32_t x) {
+    return x < 0 ? 0 : x > 128 ? 128 : x;
+}
 
 // Computes the step and target gains of a voice for this pass. Returns 0 when
 // the voice ended (pitch below 1 Hz).
-int prepare_voice(MusEngine& E, MusVoice& v, int32_t& tl, int32_t& tr)
-{
+int prepare_voice(MusEngine& E, MusVoice& v, int32_t& tl, int32_t& tr) {
     const bool host = (v.flags & MUS_VOICE_HOST) != 0;
     uint32_t e = v.base_freq;
     int32_t vol = v.voice_volume;
@@ -206,7 +200,9 @@ int prepare_voice(MusEngine& E, MusVoice& v, int32_t& tl, int32_t& tr)
     for (int i = 0; i < v.mod_count; i++) {
         const MusModulator& m = v.mods[i];
         switch (m.kind) {
-        case MUS_MOD_FREQ_ADD: e = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(e) + int64_t(m.value) * 256)); break;
+        case MUS_MOD_FREQ_ADD:
+            e = static_cast<uint32_t>(std::max<int64_t>(0, int64_t(e) + int64_t(m.value) * 256));
+            break;
         case MUS_MOD_PERIOD_ADD:
             if (e != 0) {
                 int64_t p = kPeriodBase / e;
@@ -217,18 +213,23 @@ int prepare_voice(MusEngine& E, MusVoice& v, int32_t& tl, int32_t& tr)
                     p = std::max<int64_t>(p, 0);
                 else
                     p &= 0xFFFF;
-                e = p > 0 ? static_cast<uint32_t>(kPeriodBase / static_cast<uint64_t>(p)) : 0xFFFFFFFFu;
+                e = p > 0 ? static_cast<uint32_t>(kPeriodBase / static_cast<uint64_t>(p))
+                          : 0xFFFFFFFFu;
             }
             break;
         case MUS_MOD_FREQ_RATIO:
-            e = static_cast<uint32_t>(std::min<uint64_t>((static_cast<uint64_t>(e) * static_cast<uint32_t>(m.value)) >> 16, 0xFFFFFFFFu));
+            e = static_cast<uint32_t>(std::min<uint64_t>(
+                (static_cast<uint64_t>(e) * static_cast<uint32_t>(m.value)) >> 16, 0xFFFFFFFFu));
             break;
-        case MUS_MOD_VOLUME_ADD: vol = clamp128(vol + m.value); break;
+        case MUS_MOD_VOLUME_ADD:
+            vol = clamp128(vol + m.value);
+            break;
         case MUS_MOD_GAIN:
             g = (g * m.value) >> 16;
             gain_mod = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (song && !host) e = std::clamp(e, song->pitch_min, song->pitch_max);
@@ -270,8 +271,7 @@ int prepare_voice(MusEngine& E, MusVoice& v, int32_t& tl, int32_t& tr)
     return 1;
 }
 
-void setup_ramp(MusEngine& E, MusVoice& v, int32_t tl, int32_t tr)
-{
+void setup_ramp(MusEngine& E, MusVoice& v, int32_t tl, int32_t tr) {
     if (!v.has_gains) {
         v.gain_l = v.target_l = tl;
         v.gain_r = v.target_r = tr;
@@ -294,8 +294,7 @@ void setup_ramp(MusEngine& E, MusVoice& v, int32_t tl, int32_t tr)
 }
 
 // Frames until both gains reach their targets.
-int ramp_frames(const MusVoice& v)
-{
+int ramp_frames(const MusVoice& v) {
     auto need = [](int32_t cur, int32_t inc, int32_t target) -> int64_t {
         if (cur == target || inc == 0) return 0;
         int64_t d = std::abs(static_cast<int64_t>(target) - cur);
@@ -309,34 +308,29 @@ int ramp_frames(const MusVoice& v)
 } // namespace
 
 const uint32_t mus_note_table[128] = {
-    2048, 2170, 2299, 2435, 2580, 2734, 2896, 3069,
-    3251, 3444, 3649, 3866, 4096, 4340, 4598, 4871,
-    5161, 5468, 5793, 6137, 6502, 6889, 7298, 7732,
-    8192, 8679, 9195, 9742, 10321, 10935, 11585, 12274,
-    13004, 13777, 14596, 15464, 16384, 17358, 18390, 19484,
-    20643, 21870, 23170, 24548, 26008, 27554, 29193, 30929,
-    32768, 34716, 36781, 38968, 41285, 43740, 46341, 49097,
-    52016, 55109, 58386, 61858, 65536, 69433, 73562, 77936,
-    82570, 87480, 92682, 98193, 104032, 110218, 116772, 123715,
-    131072, 138866, 147123, 155872, 165140, 174960, 185364, 196386,
-    208064, 220436, 233544, 247431, 262144, 277732, 294247, 311744,
-    330281, 349920, 370728, 392772, 416128, 440872, 467088, 494862,
-    524288, 555464, 588493, 623487, 660561, 699841, 741455, 785544,
-    832255, 881744, 934175, 989724, 1048576, 1110928, 1176987, 1246974,
-    1321123, 1399681, 1482910, 1571089, 1664511, 1763488, 1868350, 1979448,
+    2048,    2170,    2299,    2435,    2580,    2734,    2896,    3069,    3251,    3444,
+    3649,    3866,    4096,    4340,    4598,    4871,    5161,    5468,    5793,    6137,
+    6502,    6889,    7298,    7732,    8192,    8679,    9195,    9742,    10321,   10935,
+    11585,   12274,   13004,   13777,   14596,   15464,   16384,   17358,   18390,   19484,
+    20643,   21870,   23170,   24548,   26008,   27554,   29193,   30929,   32768,   34716,
+    36781,   38968,   41285,   43740,   46341,   49097,   52016,   55109,   58386,   61858,
+    65536,   69433,   73562,   77936,   82570,   87480,   92682,   98193,   104032,  110218,
+    116772,  123715,  131072,  138866,  147123,  155872,  165140,  174960,  185364,  196386,
+    208064,  220436,  233544,  247431,  262144,  277732,  294247,  311744,  330281,  349920,
+    370728,  392772,  416128,  440872,  467088,  494862,  524288,  555464,  588493,  623487,
+    660561,  699841,  741455,  785544,  832255,  881744,  934175,  989724,  1048576, 1110928,
+    1176987, 1246974, 1321123, 1399681, 1482910, 1571089, 1664511, 1763488, 1868350, 1979448,
     2097152, 2221855, 2353974, 2493948, 2642246, 2799362, 2965821, 3142178,
 };
 
-uint32_t mus_note_frequency(uint32_t c4speed, int note)
-{
+uint32_t mus_note_frequency(uint32_t c4speed, int note) {
     if (note < 0) note = 0;
     if (note > 127) note = 127;
     uint64_t f = (static_cast<uint64_t>(c4speed) * mus_note_table[note]) >> 8;
     return static_cast<uint32_t>(std::min<uint64_t>(f, 0xFFFFFFFFu));
 }
 
-void mus_voice_free(MusVoice* v)
-{
+void mus_voice_free(MusVoice* v) {
     if (!v) return;
     MusEngine& E = mus_engine();
     if (!(v->flags & MUS_VOICE_HOST) && v->channel < MUS_CHANNELS && E.channels &&
@@ -350,21 +344,18 @@ void mus_voice_free(MusVoice* v)
     v->loop_kind = -1;
 }
 
-void mus_voice_end(MusVoice* v)
-{
+void mus_voice_end(MusVoice* v) {
     if (!v || (v->flags & MUS_VOICE_FREE)) return;
     v->flags |= MUS_VOICE_ENDED;
     if (v->last_l == 0 && v->last_r == 0) mus_voice_free(v);
 }
 
-void mus_voice_add_mod(MusVoice* v, uint8_t kind, int32_t value)
-{
+void mus_voice_add_mod(MusVoice* v, uint8_t kind, int32_t value) {
     if (!v || v->mod_count >= MUS_MAX_MODULATORS) return;
     v->mods[v->mod_count++] = {kind, value};
 }
 
-void mus_voice_set_volume(MusVoice* v, int note_volume)
-{
+void mus_voice_set_volume(MusVoice* v, int note_volume) {
     if (!v) return;
     MusEngine& E = mus_engine();
     note_volume = std::clamp(note_volume, 0, 128);
@@ -372,8 +363,7 @@ void mus_voice_set_volume(MusVoice* v, int note_volume)
     v->voice_volume = static_cast<uint8_t>(E.seq.global_volume * note_volume / 128);
 }
 
-MusVoice* mus_voice_alloc()
-{
+MusVoice* mus_voice_alloc() {
     MusEngine& E = mus_engine();
     if (E.voice_count <= 0) return nullptr;
     MusVoice* v = nullptr;
@@ -386,7 +376,9 @@ MusVoice* mus_voice_alloc()
         int64_t best = -1;
         for (int i = 0; i < E.voice_count; i++) {
             MusVoice& c = E.voices[i];
-            int cv = (!(c.flags & MUS_VOICE_HOST) && c.channel < MUS_CHANNELS) ? E.channels[c.channel].chan_volume : 128;
+            int cv = (!(c.flags & MUS_VOICE_HOST) && c.channel < MUS_CHANNELS)
+                         ? E.channels[c.channel].chan_volume
+                         : 128;
             int64_t prod = static_cast<int64_t>(cv) * c.voice_volume * c.inst_gain;
             if (best < 0 || prod < best) {
                 best = prod;
@@ -398,8 +390,8 @@ MusVoice* mus_voice_alloc()
     return v;
 }
 
-MusVoice* mus_voice_start(int channel, const mus_instrument* ins, int note, int note_volume, int pan)
-{
+MusVoice* mus_voice_start(int channel, const mus_instrument* ins, int note, int note_volume,
+                          int pan) {
     MusEngine& E = mus_engine();
     if (!ins || !ins->data || ins->length == 0) return nullptr;
     MusVoice* v = mus_voice_alloc();
@@ -423,8 +415,7 @@ MusVoice* mus_voice_start(int channel, const mus_instrument* ins, int note, int 
     return v;
 }
 
-int mus_mix_pass(int frames, int song_voices)
-{
+int mus_mix_pass(int frames, int song_voices) {
     MusEngine& E = mus_engine();
     int32_t* mix = E.mix;
     bool wrote = false;
@@ -463,7 +454,8 @@ int mus_mix_pass(int frames, int song_voices)
                 while (done < frames) {
                     uint64_t dist = (static_cast<uint64_t>(v.end - v.pos) << 16) - v.frac;
                     uint64_t to_end = (dist + v.step - 1) / v.step;
-                    int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(frames - done), to_end));
+                    int n = static_cast<int>(
+                        std::min<uint64_t>(static_cast<uint64_t>(frames - done), to_end));
                     int32_t* out = mix + 2 * done;
                     if (ramp_left > 0) {
                         int r = std::min(n, ramp_left);
@@ -498,7 +490,8 @@ int mus_mix_pass(int frames, int song_voices)
             if (v.last_l == 0 && v.last_r == 0) mus_voice_free(&v);
         }
         if (store && covered > 0) {
-            if (covered < frames) std::memset(mix + 2 * covered, 0, sizeof(int32_t) * 2 * (frames - covered));
+            if (covered < frames)
+                std::memset(mix + 2 * covered, 0, sizeof(int32_t) * 2 * (frames - covered));
             wrote = true;
         }
     }

@@ -24,14 +24,12 @@ struct mus_pool {
 };
 
 namespace {
-mus_pool_block* new_block()
-{
+mus_pool_block* new_block() {
     auto* b = static_cast<mus_pool_block*>(std::calloc(1, sizeof(mus_pool_block)));
     return b;
 }
 
-void release_entry(mus_pool_block* b, int i)
-{
+void release_entry(mus_pool_block* b, int i) {
     std::free(b->raw[i]);
     b->raw[i] = nullptr;
     b->aligned[i] = nullptr;
@@ -39,8 +37,7 @@ void release_entry(mus_pool_block* b, int i)
 }
 } // namespace
 
-mus_pool* mus_pool_create()
-{
+mus_pool* mus_pool_create() {
     auto* p = static_cast<mus_pool*>(std::calloc(1, sizeof(mus_pool)));
     if (!p) return nullptr;
     p->first = new_block();
@@ -51,8 +48,7 @@ mus_pool* mus_pool_create()
     return p;
 }
 
-void* mus_pool_alloc(mus_pool* pool, size_t size, size_t alignment, int temporary)
-{
+void* mus_pool_alloc(mus_pool* pool, size_t size, size_t alignment, int temporary) {
     if (!pool) return nullptr;
     if (alignment == 0) alignment = 1;
     if ((alignment & (alignment - 1)) != 0) return nullptr;
@@ -86,8 +82,7 @@ void* mus_pool_alloc(mus_pool* pool, size_t size, size_t alignment, int temporar
     return b->aligned[slot];
 }
 
-int mus_pool_free(mus_pool* pool, void* address)
-{
+int mus_pool_free(mus_pool* pool, void* address) {
     if (!pool || !address) return 0;
     for (mus_pool_block* b = pool->first; b; b = b->next)
         for (int i = 0; i < kEntries; i++)
@@ -98,31 +93,27 @@ int mus_pool_free(mus_pool* pool, void* address)
     return 0;
 }
 
-void mus_pool_free_all(mus_pool* pool)
-{
+void mus_pool_free_all(mus_pool* pool) {
     if (!pool) return;
     for (mus_pool_block* b = pool->first; b; b = b->next)
         for (int i = 0; i < kEntries; i++)
             if (b->raw[i]) release_entry(b, i);
 }
 
-void mus_pool_rollback(mus_pool* pool)
-{
+void mus_pool_rollback(mus_pool* pool) {
     if (!pool) return;
     for (mus_pool_block* b = pool->first; b; b = b->next)
         for (int i = 0; i < kEntries; i++)
             if (b->raw[i] && b->temporary[i]) release_entry(b, i);
 }
 
-void mus_pool_commit(mus_pool* pool)
-{
+void mus_pool_commit(mus_pool* pool) {
     if (!pool) return;
     for (mus_pool_block* b = pool->first; b; b = b->next)
         std::memset(b->temporary, 0, sizeof b->temporary);
 }
 
-int mus_pool_destroy(mus_pool* pool)
-{
+int mus_pool_destroy(mus_pool* pool) {
     if (!pool) return 0;
     for (mus_pool_block* b = pool->first; b; b = b->next)
         for (int i = 0; i < kEntries; i++)

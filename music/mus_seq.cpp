@@ -16,38 +16,46 @@ constexpr uint32_t kPeriodBase = 0xDA760000u;
 
 enum Letter { A = 1, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z };
 
-const int kSine64Quarter[17] = {0, 24, 49, 74, 97, 120, 141, 161, 180, 197, 212, 224, 235, 244, 250, 253, 255};
+const int kSine64Quarter[17] = {0,   24,  49,  74,  97,  120, 141, 161, 180,
+                                197, 212, 224, 235, 244, 250, 253, 255};
 
 int16_t g_sine256[256];
 bool g_tables_ready = false;
 
-void build_tables()
-{
+void build_tables() {
     if (g_tables_ready) return;
-    for (int i = 0; i < 256; i++) g_sine256[i] = static_cast<int16_t>(std::lround(256.0 * std::sin(i * 2.0 * std::numbers::pi / 256.0)));
+    for (int i = 0; i < 256; i++)
+        g_sine256[i] =
+            static_cast<int16_t>(std::lround(256.0 * std::sin(i * 2.0 * std::numbers::pi / 256.0)));
     g_tables_ready = true;
 }
 
-MusEngine& eng() { return mus_engine(); }
-int behaviour() { return eng().song->behaviour; }
+MusEngine& eng() {
+    return mus_engine();
+}
+int behaviour() {
+    return eng().song->behaviour;
+}
 
-int random_value()
-{
+int random_value() {
     MusEngine& En = eng();
     uint32_t r = En.random_cb ? En.random_cb() : 0;
     return static_cast<int>(r & 0x1FF) - 255;
 }
 
-int wave(int waveform, int pos)
-{
+int wave(int waveform, int pos) {
     const int w = waveform & 3;
     if (behaviour() == 3) {
         const int i = (pos * 4) & 255;
         switch (w) {
-        case 0: return g_sine256[i];
-        case 1: return i * 2 - 256;
-        case 2: return i < 128 ? 256 : 0;
-        default: return random_value();
+        case 0:
+            return g_sine256[i];
+        case 1:
+            return i * 2 - 256;
+        case 2:
+            return i < 128 ? 256 : 0;
+        default:
+            return random_value();
         }
     }
     const int i = pos & 63;
@@ -57,47 +65,44 @@ int wave(int waveform, int pos)
         const int v = kSine64Quarter[q <= 16 ? q : 32 - q];
         return i < 32 ? v : -v;
     }
-    case 1: return -255 + i * 510 / 63;
-    case 2: return i < 32 ? 255 : 0;
-    default: return random_value();
+    case 1:
+        return -255 + i * 510 / 63;
+    case 2:
+        return i < 32 ? 255 : 0;
+    default:
+        return random_value();
     }
 }
 
-MusVoice* live_voice(MusChannel& ch)
-{
+MusVoice* live_voice(MusChannel& ch) {
     MusVoice* v = ch.voice;
     if (!v || (v->flags & (MUS_VOICE_FREE | MUS_VOICE_ENDED))) return nullptr;
     return v;
 }
 
-const mus_instrument* instrument(int number)
-{
+const mus_instrument* instrument(int number) {
     const mus_song* s = eng().song;
     if (number < 1 || number > s->instrument_count) return nullptr;
     return &s->instruments[number - 1];
 }
 
-void set_volume(MusChannel& ch, int volume)
-{
+void set_volume(MusChannel& ch, int volume) {
     volume = std::clamp(volume, 0, 128);
     ch.last_volume = volume;
     if (MusVoice* v = live_voice(ch)) mus_voice_set_volume(v, volume);
 }
 
-int current_volume(MusChannel& ch)
-{
+int current_volume(MusChannel& ch) {
     if (MusVoice* v = live_voice(ch)) return v->note_volume;
     return ch.last_volume;
 }
 
-void set_pan(MusChannel& ch, int pan)
-{
+void set_pan(MusChannel& ch, int pan) {
     ch.pan = std::clamp(pan, 0, 128);
     if (MusVoice* v = live_voice(ch)) v->pan = static_cast<uint8_t>(ch.pan);
 }
 
-void set_period(MusVoice* v, int64_t p)
-{
+void set_period(MusVoice* v, int64_t p) {
     const mus_song* s = eng().song;
     if (p < 1) p = 1;
     if (p > 0x7FFFFFFF) p = 0x7FFFFFFF;
@@ -109,8 +114,7 @@ void set_period(MusVoice* v, int64_t p)
 
 // Volume slide step of D, N, W and the slides of K and L: the change for this
 // tick, in units of unit.
-int slide_delta(int p, bool first, int unit)
-{
+int slide_delta(int p, bool first, int unit) {
     const int x = p >> 4, y = p & 15;
     if (x > 0 && y == 0xF) return first ? unit * x : 0;
     if (y > 0 && x == 0xF) return first ? -unit * y : 0;
@@ -123,14 +127,12 @@ int slide_delta(int p, bool first, int unit)
     return y ? -unit * y : unit * x;
 }
 
-void volume_slide(MusChannel& ch, int p, bool first)
-{
+void volume_slide(MusChannel& ch, int p, bool first) {
     int d = slide_delta(p, first, 2);
     if (d) set_volume(ch, current_volume(ch) + d);
 }
 
-int resolve_param(MusChannel& ch, int letter, int p)
-{
+int resolve_param(MusChannel& ch, int letter, int p) {
     MusEngine& En = eng();
     const int l = letter - 1;
     const int g = En.read_group[l];
@@ -153,14 +155,12 @@ int resolve_param(MusChannel& ch, int letter, int p)
     return p;
 }
 
-int peek_param(MusChannel& ch, int letter, int p)
-{
+int peek_param(MusChannel& ch, int letter, int p) {
     const int g = eng().read_group[letter - 1];
     return (p == 0 && g) ? ch.memory[g] : p;
 }
 
-void start_note(int c, MusChannel& ch, int note, int inst_number)
-{
+void start_note(int c, MusChannel& ch, int note, int inst_number) {
     const int number = inst_number ? inst_number : ch.instrument;
     if (!number) return;
     if (inst_number) ch.instrument = inst_number;
@@ -181,8 +181,7 @@ void start_note(int c, MusChannel& ch, int note, int inst_number)
     ch.tremor_muted = 0;
 }
 
-void change_instrument(int c, MusChannel& ch, int number)
-{
+void change_instrument(int c, MusChannel& ch, int number) {
     const mus_instrument* ins = instrument(number);
     const int old = ch.instrument;
     ch.instrument = number;
@@ -194,7 +193,8 @@ void change_instrument(int c, MusChannel& ch, int number)
         if (v->pos == 0 && v->frac == 0) {
             v->data = ins->data;
             v->instrument = ins;
-            v->flags = static_cast<uint16_t>((v->flags & ~MUS_VOICE_LOOP) | (ins->looped ? MUS_VOICE_LOOP : 0));
+            v->flags = static_cast<uint16_t>((v->flags & ~MUS_VOICE_LOOP) |
+                                             (ins->looped ? MUS_VOICE_LOOP : 0));
             v->end = ins->looped ? ins->loop_end : ins->length;
             v->loop_len = ins->looped ? ins->loop_end - ins->loop_start : 0;
             v->loop_kind = -1;
@@ -210,12 +210,13 @@ void change_instrument(int c, MusChannel& ch, int number)
     }
 }
 
-void play_events(int c, MusChannel& ch, const mus_event* ev, int count)
-{
+void play_events(int c, MusChannel& ch, const mus_event* ev, int count) {
     for (int i = 0; i < count; i++) {
         const mus_event& e = ev[i];
         switch (e.type) {
-        case MUS_EV_NOTE: start_note(c, ch, e.a, e.b); break;
+        case MUS_EV_NOTE:
+            start_note(c, ch, e.a, e.b);
+            break;
         case MUS_EV_PORTA: {
             if (e.b) change_instrument(c, ch, e.b);
             const mus_instrument* ins = instrument(ch.instrument);
@@ -224,23 +225,27 @@ void play_events(int c, MusChannel& ch, const mus_event* ev, int count)
             ch.target_period = f ? std::max<uint32_t>(1, kPeriodBase / f) : 0;
             break;
         }
-        case MUS_EV_INSTR: change_instrument(c, ch, e.b); break;
+        case MUS_EV_INSTR:
+            change_instrument(c, ch, e.b);
+            break;
         case MUS_EV_CUT:
             mus_voice_end(ch.voice);
             ch.voice = nullptr;
             break;
-        case MUS_EV_VOLUME: set_volume(ch, e.a); break;
+        case MUS_EV_VOLUME:
+            set_volume(ch, e.a);
+            break;
         case MUS_EV_EFFECT:
             ch.effect = e.a;
             ch.param = resolve_param(ch, e.a, e.b);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
 
-void set_tempo(int tempo)
-{
+void set_tempo(int tempo) {
     MusEngine& En = eng();
     tempo = std::clamp(tempo, 32, 255);
     En.seq.tempo = tempo;
@@ -250,21 +255,20 @@ void set_tempo(int tempo)
     if (old_rate > 0) En.tick_acc = En.tick_acc * En.tick_rate / old_rate;
 }
 
-void vibrato(MusChannel& ch, MusVoice* v, int p, bool first, bool fine)
-{
+void vibrato(MusChannel& ch, MusVoice* v, int p, bool first, bool fine) {
     const int x = p >> 4, y = p & 15;
     if (!first) ch.vib_pos += x;
     int shift = (eng().song->deep_vibrato ? 4 : 5) + (fine ? 2 : 0);
     if (v) mus_voice_add_mod(v, MUS_MOD_PERIOD_ADD, (wave(ch.vib_wave, ch.vib_pos) * y) >> shift);
 }
 
-void tone_portamento(MusChannel& ch, MusVoice* v, int p, bool first)
-{
+void tone_portamento(MusChannel& ch, MusVoice* v, int p, bool first) {
     if (!v || !ch.target_period) return;
     if (!first) {
         int64_t period = v->period, target = ch.target_period;
         const int64_t step = 4 * static_cast<int64_t>(p);
-        period = period < target ? std::min(period + step, target) : std::max(period - step, target);
+        period =
+            period < target ? std::min(period + step, target) : std::max(period - step, target);
         set_period(v, period);
         if (period == target && behaviour() == 3) ch.target_period = 0;
     }
@@ -280,12 +284,12 @@ void tone_portamento(MusChannel& ch, MusVoice* v, int p, bool first)
                 best = f;
             }
         }
-        mus_voice_add_mod(v, MUS_MOD_FREQ_RATIO, static_cast<int32_t>((static_cast<uint64_t>(best) << 16) / v->base_freq));
+        mus_voice_add_mod(v, MUS_MOD_FREQ_RATIO,
+                          static_cast<int32_t>((static_cast<uint64_t>(best) << 16) / v->base_freq));
     }
 }
 
-void retrigger(int c, MusChannel& ch, int p)
-{
+void retrigger(int c, MusChannel& ch, int p) {
     const int x = p >> 4;
     int y = p & 15;
     if (y == 0) {
@@ -310,28 +314,56 @@ void retrigger(int c, MusChannel& ch, int p)
     }
     int vol = current_volume(ch);
     switch (x) {
-    case 1: vol -= 2; break;
-    case 2: vol -= 4; break;
-    case 3: vol -= 8; break;
-    case 4: vol -= 16; break;
-    case 5: vol -= 32; break;
-    case 6: vol = vol * 2 / 3; break;
-    case 7: vol = vol / 2; break;
-    case 9: vol += 2; break;
-    case 0xA: vol += 4; break;
-    case 0xB: vol += 8; break;
-    case 0xC: vol += 16; break;
-    case 0xD: vol += 32; break;
-    case 0xE: vol = vol * 3 / 2; break;
-    case 0xF: vol = vol * 2; break;
-    default: break;
+    case 1:
+        vol -= 2;
+        break;
+    case 2:
+        vol -= 4;
+        break;
+    case 3:
+        vol -= 8;
+        break;
+    case 4:
+        vol -= 16;
+        break;
+    case 5:
+        vol -= 32;
+        break;
+    case 6:
+        vol = vol * 2 / 3;
+        break;
+    case 7:
+        vol = vol / 2;
+        break;
+    case 9:
+        vol += 2;
+        break;
+    case 0xA:
+        vol += 4;
+        break;
+    case 0xB:
+        vol += 8;
+        break;
+    case 0xC:
+        vol += 16;
+        break;
+    case 0xD:
+        vol += 32;
+        break;
+    case 0xE:
+        vol = vol * 3 / 2;
+        break;
+    case 0xF:
+        vol = vol * 2;
+        break;
+    default:
+        break;
     }
     set_volume(ch, vol);
     ch.retrig_left = y - 1;
 }
 
-void pattern_loop(MusChannel& ch, int y)
-{
+void pattern_loop(MusChannel& ch, int y) {
     MusSequencer& q = eng().seq;
     if (behaviour() == 3) {
         if (y == 0) {
@@ -363,8 +395,7 @@ void pattern_loop(MusChannel& ch, int y)
     }
 }
 
-void special(int c, MusChannel& ch, int p)
-{
+void special(int c, MusChannel& ch, int p) {
     (void)c;
     MusSequencer& q = eng().seq;
     const int x = p >> 4, y = p & 15;
@@ -390,11 +421,15 @@ void special(int c, MusChannel& ch, int p)
             q.row_extra += y;
         }
         break;
-    case 0x8: set_pan(ch, 8 * y); break;
+    case 0x8:
+        set_pan(ch, 8 * y);
+        break;
     case 0xA:
         if (cls == 3) ch.high_offset = y;
         break;
-    case 0xB: pattern_loop(ch, y); break;
+    case 0xB:
+        pattern_loop(ch, y);
+        break;
     case 0xC:
         ch.cut_tick = y ? y : (cls == 3 ? 1 : -1);
         break;
@@ -405,12 +440,12 @@ void special(int c, MusChannel& ch, int p)
             q.pattern_delay = y;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void sample_offset(MusChannel& ch, int p)
-{
+void sample_offset(MusChannel& ch, int p) {
     MusVoice* v = live_voice(ch);
     if (!v || v->pos != 0 || v->frac != 0) return;
     uint64_t off = static_cast<uint64_t>(p) * 256;
@@ -426,8 +461,7 @@ void sample_offset(MusChannel& ch, int p)
     v->loop_kind = -1;
 }
 
-void pan_slide(MusChannel& ch, int p, bool first)
-{
+void pan_slide(MusChannel& ch, int p, bool first) {
     const int x = p >> 4, y = p & 15;
     if (x > 0 && y == 0xF) {
         if (first) set_pan(ch, ch.pan - 2 * x);
@@ -443,8 +477,7 @@ void pan_slide(MusChannel& ch, int p, bool first)
 }
 
 // Effect work of one tick for one channel; first is its first tick.
-void effect_tick(int c, MusChannel& ch, bool first)
-{
+void effect_tick(int c, MusChannel& ch, bool first) {
     MusEngine& En = eng();
     MusSequencer& q = En.seq;
     const int cls = behaviour();
@@ -481,7 +514,9 @@ void effect_tick(int c, MusChannel& ch, bool first)
             q.break_row = row > 63 ? 0 : row;
         }
         break;
-    case D: volume_slide(ch, p, first); break;
+    case D:
+        volume_slide(ch, p, first);
+        break;
     case E:
     case F: {
         if (!v) break;
@@ -496,7 +531,9 @@ void effect_tick(int c, MusChannel& ch, bool first)
         if (delta) set_period(v, static_cast<int64_t>(v->period) + sign * delta);
         break;
     }
-    case G: tone_portamento(ch, v, p, first); break;
+    case G:
+        tone_portamento(ch, v, p, first);
+        break;
     case H:
     case U:
         if (first && cls == 3 && v && v->pos == 0 && v->frac == 0) ch.vib_pos = 0;
@@ -518,7 +555,9 @@ void effect_tick(int c, MusChannel& ch, bool first)
     case J: {
         const int k = q.row_tick % 3;
         const int semis = k == 1 ? x : k == 2 ? y : 0;
-        if (v && semis) mus_voice_add_mod(v, MUS_MOD_FREQ_RATIO, static_cast<int32_t>(mus_note_table[60 + semis]));
+        if (v && semis)
+            mus_voice_add_mod(v, MUS_MOD_FREQ_RATIO,
+                              static_cast<int32_t>(mus_note_table[60 + semis]));
         break;
     }
     case K: {
@@ -537,13 +576,18 @@ void effect_tick(int c, MusChannel& ch, bool first)
         if (first && cls == 3) ch.chan_volume = std::min(p, 64) * 2;
         break;
     case N:
-        if (cls == 3) ch.chan_volume = std::clamp(ch.chan_volume + slide_delta(p, first, 2), 0, 128);
+        if (cls == 3)
+            ch.chan_volume = std::clamp(ch.chan_volume + slide_delta(p, first, 2), 0, 128);
         break;
     case O:
         if (first) sample_offset(ch, p);
         break;
-    case P: pan_slide(ch, p, first); break;
-    case Q: retrigger(c, ch, p); break;
+    case P:
+        pan_slide(ch, p, first);
+        break;
+    case Q:
+        retrigger(c, ch, p);
+        break;
     case R: {
         if (!first) ch.trem_pos += x;
         const int val = (wave(ch.trem_wave, ch.trem_pos) * y) >> 6;
@@ -596,26 +640,24 @@ void effect_tick(int c, MusChannel& ch, bool first)
             ch.panb_offset = (value * y) >> 6;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void stop_song()
-{
+void stop_song() {
     MusEngine& En = eng();
     En.play_flags = static_cast<uint8_t>((En.play_flags & ~1) | 4);
 }
 
-int first_pattern_order()
-{
+int first_pattern_order() {
     const mus_song* s = eng().song;
     for (int i = 0; i < s->order_count; i++)
         if (s->orders[i] >= 0) return i;
     return -1;
 }
 
-void reposition(MusChannel& ch, const mus_pattern* pat, int c, int row)
-{
+void reposition(MusChannel& ch, const mus_pattern* pat, int c, int row) {
     ch.ev = nullptr;
     ch.ev_left = 0;
     ch.next_row = 64;
@@ -637,12 +679,12 @@ void reposition(MusChannel& ch, const mus_pattern* pat, int c, int row)
 
 // Enters an order entry and row: skips markers, restarts after the end of the
 // order list, repositions the channel streams and detects a song loop.
-void enter_position(int order, int row)
-{
+void enter_position(int order, int row) {
     MusEngine& En = eng();
     const mus_song* s = En.song;
     MusSequencer& q = En.seq;
-    while (order >= 0 && order < s->order_count && s->orders[order] == -2) order++;
+    while (order >= 0 && order < s->order_count && s->orders[order] == -2)
+        order++;
     if (order < 0 || order >= s->order_count || s->orders[order] < 0) {
         order = first_pattern_order();
         if (order < 0) {
@@ -656,18 +698,19 @@ void enter_position(int order, int row)
     q.pattern = s->orders[order];
     q.row = row;
     const mus_pattern* pat = q.pattern < s->pattern_count ? &s->patterns[q.pattern] : nullptr;
-    for (int c = 0; c < MUS_CHANNELS; c++) reposition(En.channels[c], pat, c, row);
+    for (int c = 0; c < MUS_CHANNELS; c++)
+        reposition(En.channels[c], pat, c, row);
     const uint64_t bit = 1ull << row;
     if (En.visited[order] & bit) {
         En.play_flags |= 4;
-        std::memset(En.visited, 0, sizeof(uint64_t) * static_cast<size_t>(std::max(1, s->order_count)));
+        std::memset(En.visited, 0,
+                    sizeof(uint64_t) * static_cast<size_t>(std::max(1, s->order_count)));
         if (!(En.play_flags & 2)) En.play_flags &= static_cast<uint8_t>(~1);
     }
     En.visited[order] |= bit;
 }
 
-void end_of_row()
-{
+void end_of_row() {
     MusEngine& En = eng();
     MusSequencer& q = En.seq;
     q.ticks_left = q.speed;
@@ -684,7 +727,8 @@ void end_of_row()
     int order = q.order, row;
     if (q.loop_jump >= 0) {
         row = q.loop_jump;
-        for (int r = row; r <= q.row; r++) En.visited[order] &= ~(1ull << r);
+        for (int r = row; r <= q.row; r++)
+            En.visited[order] &= ~(1ull << r);
     } else if (q.jump_order >= 0 || q.break_row >= 0) {
         order = q.jump_order >= 0 ? q.jump_order : order + 1;
         row = q.break_row >= 0 ? q.break_row : 0;
@@ -701,8 +745,7 @@ void end_of_row()
     enter_position(order, row);
 }
 
-void process_row()
-{
+void process_row() {
     MusEngine& En = eng();
     MusSequencer& q = En.seq;
     const int cls = behaviour();
@@ -711,7 +754,8 @@ void process_row()
         // Classes 1 and 2 keep volumes below 64 on this scale.
         if (cls < 3) {
             if (ch.last_volume == 64) ch.last_volume = 63;
-            if (MusVoice* v = live_voice(ch); v && v->note_volume == 64) mus_voice_set_volume(v, 63);
+            if (MusVoice* v = live_voice(ch); v && v->note_volume == 64)
+                mus_voice_set_volume(v, 63);
         }
         ch.effect = 0;
         ch.param = 0;
@@ -720,7 +764,8 @@ void process_row()
         if (ch.ev_left > 0 && ch.next_row == q.row) {
             const mus_event* first = ch.ev;
             int n = 1;
-            while (n < ch.ev_left && first[n].rows == 0) n++;
+            while (n < ch.ev_left && first[n].rows == 0)
+                n++;
             ch.ev += n;
             ch.ev_left -= n;
             ch.next_row = ch.ev_left > 0 ? q.row + ch.ev->rows : 64;
@@ -753,8 +798,7 @@ void process_row()
     }
 }
 
-void later_tick()
-{
+void later_tick() {
     MusEngine& En = eng();
     MusSequencer& q = En.seq;
     for (int c = 0; c < En.channels_played; c++) {
@@ -769,8 +813,7 @@ void later_tick()
     }
 }
 
-void seq_tick()
-{
+void seq_tick() {
     MusEngine& En = eng();
     MusSequencer& q = En.seq;
     if (!q.valid) {
@@ -795,8 +838,7 @@ void seq_tick()
 
 } // namespace
 
-void mus_seq_reset()
-{
+void mus_seq_reset() {
     build_tables();
     MusEngine& En = eng();
     const mus_song* s = En.song;
@@ -836,16 +878,14 @@ void mus_seq_reset()
     enter_position(order, 0);
 }
 
-void mus_seq_subtick()
-{
+void mus_seq_subtick() {
     MusEngine& En = eng();
     if (!En.song) return;
     if (En.seq.sub_tick == 0) seq_tick();
     En.seq.sub_tick = (En.seq.sub_tick + 1) % 6;
 }
 
-void mus_seq_jump(int order, int row)
-{
+void mus_seq_jump(int order, int row) {
     MusEngine& En = eng();
     if (!En.song) return;
     En.seq.ticks_left = En.seq.speed;
@@ -854,6 +894,7 @@ void mus_seq_jump(int order, int row)
     En.seq.repeat_row = 0;
     En.seq.pattern_delay = 0;
     En.seq.loop_jump = En.seq.jump_order = En.seq.break_row = -1;
-    std::memset(En.visited, 0, sizeof(uint64_t) * static_cast<size_t>(std::max(1, En.song->order_count)));
+    std::memset(En.visited, 0,
+                sizeof(uint64_t) * static_cast<size_t>(std::max(1, En.song->order_count)));
     enter_position(order, row);
 }

@@ -1,3 +1,5 @@
 #include "music/mus_engine.h"
 #include <gtest/gtest.h>
-TEST(Smoke, Builds) { SUCCEED(); }
+TEST(Smoke, Builds) {
+    SUCCEED();
+}

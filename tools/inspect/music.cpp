@@ -14,44 +14,43 @@
 
 namespace {
 
-uint32_t random_callback()
-{
+uint32_t random_callback() {
     uint32_t a = static_cast<uint32_t>(std::rand()) & 0x7FFF;
     uint32_t b = static_cast<uint32_t>(std::rand()) & 0x7FFF;
     uint32_t c = static_cast<uint32_t>(std::rand()) & 0x7FFF;
     return (a << 15) + b + (c << 17);
 }
 
-void* alloc_callback(size_t n) { return std::malloc(n); }
-void release_callback(void* p) { std::free(p); }
+void* alloc_callback(size_t n) {
+    return std::malloc(n);
+}
+void release_callback(void* p) {
+    std::free(p);
+}
 
-double cpu_seconds()
-{
+double cpu_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void put16(std::vector<uint8_t>& v, uint32_t x)
-{
+void put16(std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(static_cast<uint8_t>(x));
     v.push_back(static_cast<uint8_t>(x >> 8));
 }
-void put32(std::vector<uint8_t>& v, uint32_t x)
-{
+void put32(std::vector<uint8_t>& v, uint32_t x) {
     put16(v, x & 0xFFFF);
     put16(v, x >> 16);
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: kwendo-inspect music FILE --length | --wav OUT.wav --seconds S [--rate R] "
-                         "[--interp 0|4|8] [--mono] [--8bit] | --bench S\n");
+int usage() {
+    std::fprintf(stderr,
+                 "usage: kwendo-inspect music FILE --length | --wav OUT.wav --seconds S [--rate R] "
+                 "[--interp 0|4|8] [--mono] [--8bit] | --bench S\n");
     return 2;
 }
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     if (argc < 3) return usage();
     const char* file = argv[1];
     enum { kNone, kLength, kWav, kBench } mode = kNone;
@@ -89,8 +88,9 @@ int run(int argc, char** argv)
             return usage();
         }
     }
-    if (mode == kNone || (mode == kWav && (!wav || seconds <= 0)) || (mode == kBench && seconds <= 0) ||
-        rate < 1000 || rate > 65535 || (interp != 0 && interp != 4 && interp != 8))
+    if (mode == kNone || (mode == kWav && (!wav || seconds <= 0)) ||
+        (mode == kBench && seconds <= 0) || rate < 1000 || rate > 65535 ||
+        (interp != 0 && interp != 4 && interp != 8))
         return usage();
     if (mode == kBench) {
         rate = 44100;
@@ -137,7 +137,8 @@ int run(int argc, char** argv)
             frames++;
         }
         if (!(f & MUS_LOOPED)) status = 1;
-        std::printf("length_seconds %.3f\n", static_cast<double>(frames) / static_cast<double>(rate));
+        std::printf("length_seconds %.3f\n",
+                    static_cast<double>(frames) / static_cast<double>(rate));
     } else if (mode == kWav) {
         const uint64_t total = static_cast<uint64_t>(seconds * static_cast<double>(rate) + 0.5);
         const uint64_t bytes = total * frame;
@@ -189,8 +190,10 @@ int run(int argc, char** argv)
     return status;
 }
 
-InspectRegistration reg("music", "music FILE --length | --wav OUT.wav --seconds S [--rate R] [--interp 0|4|8] "
-                                 "[--mono] [--8bit] | --bench S",
-                        run);
+InspectRegistration
+    reg("music",
+        "music FILE --length | --wav OUT.wav --seconds S [--rate R] [--interp 0|4|8] "
+        "[--mono] [--8bit] | --bench S",
+        run);
 
 } // namespace
