@@ -1,0 +1,38 @@
+// The pictures of the landscape: terrain textures, animated water and lava,
+// the cloud sky, the sprites (shadow, dust, sparkles, star) with their alpha
+// maps, and a picture of the palette that the models use.
+#pragma once
+
+#include "pcx_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace content {
+
+struct TexturePicture {
+    std::string name; // texture name in definition files
+    std::string file; // data path with backslashes, e.g. GFX\GRASS1.PCX
+    Image8 img;
+    std::string alpha_file; // empty when the texture has no alpha map
+    Image8 alpha;
+};
+
+struct Animation {
+    std::string name;
+    std::vector<std::string> frames;
+    float delay = 0.1f;
+};
+
+struct TextureSet {
+    std::vector<TexturePicture> textures; // in definition order
+    std::vector<Animation> animations;
+    std::string sky;
+};
+
+TextureSet make_textures();
+
+// 16 x 16 picture whose pixel i is palette index i (the models' palette file).
+Image8 palette_picture();
+
+} // namespace content
