@@ -106,16 +106,16 @@ void gen_error(const char* format, ...) {
     std::strcpy(text, "Error: ");
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text + 7, sizeof text - 7, format ? format : "", args);
+    if (format) std::vsnprintf(text + 7, sizeof text - 7, format, args);
     va_end(args);
     write_error(text);
 }
 
 void gen_message(const char* format, ...) {
-    char text[501];
+    char text[501] = "";
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    if (format) std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     wt_message_box(text, "Message", 0);
 }
