@@ -52,6 +52,7 @@ void build_quad(ModelKit& k, const Quad& q) {
     int dark = k.material(R_GREY, 0, 3);
     int white = k.material(R_GREY, 12, 15);
     int mouth = k.material(R_RED, 2, 6);
+    int pink = k.material(R_RED, 9, 15);
     float hz = q.len * 0.5f;
     float by = q.height + q.belly * 0.35f;                         // body centre height
     k.bone(Q_ROOT, {0, q.height, q.len * 0.33f});                  // body (pivot at the hips)
@@ -90,9 +91,22 @@ void build_quad(ModelKit& k, const Quad& q) {
     k.tube(Q_HEAD, q.tusks ? fur : light, {0, hy - q.head * 0.15f, sz0},
            {0, hy - q.head * 0.2f, sz1}, q.head * 0.55f, q.head * (q.tusks ? 0.5f : 0.33f), 8);
     k.ellipsoid(
-        Q_HEAD, q.tusks ? mouth : dark, {0, hy - q.head * 0.18f, sz1},
-        {q.head * (q.tusks ? 0.45f : 0.3f), q.head * (q.tusks ? 0.38f : 0.25f), q.head * 0.15f}, 6,
+        Q_HEAD, q.tusks ? pink : dark, {0, hy - q.head * 0.18f, sz1},
+        {q.head * (q.tusks ? 0.55f : 0.3f), q.head * (q.tusks ? 0.45f : 0.25f), q.head * 0.18f}, 8,
         4);
+    if (q.tusks) {
+        for (int s = -1; s <= 1; s += 2)
+            k.ellipsoid(Q_HEAD, dark,
+                        {s * q.head * 0.2f, hy - q.head * 0.15f, sz1 - q.head * 0.17f},
+                        {q.head * 0.09f, q.head * 0.14f, q.head * 0.05f}, 4, 3);
+        // a ridge of bristles along the back
+        for (int i = 0; i < 9; i++) {
+            float z = -hz * 0.7f + i * hz * 0.17f;
+            float top = by + q.belly * (0.95f - 0.1f * std::fabs(z / hz)) +
+                        (q.hump && z < 0 ? q.belly * 0.25f : 0.0f);
+            k.tube(Q_BODY, dark, {0, top - 1.0f, z}, {0, top + 1.6f, z + 0.8f}, 1.0f, 0, 4);
+        }
+    }
     k.tube(Q_JAW, light, {0, hy - q.head * 0.5f, sz0 + q.head * 0.3f},
            {0, hy - q.head * 0.55f, sz1 + q.snout * 0.2f}, q.head * 0.4f, q.head * 0.22f, 6);
     k.box(Q_JAW, mouth, {0, hy - q.head * 0.38f, (sz0 + sz1) * 0.5f},
@@ -112,9 +126,9 @@ void build_quad(ModelKit& k, const Quad& q) {
             k.ellipsoid(Q_HEAD, fur, eb + Vec3{s * q.head * 0.3f, -q.head * 0.1f, 0},
                         {q.head * 0.45f, q.head * 0.15f, q.head * 0.3f}, 6, 4, rot_z(s * 0.5f));
         if (q.tusks)
-            k.tube(Q_JAW, white, {s * q.head * 0.3f, hy - q.head * 0.4f, sz1 + q.snout * 0.3f},
-                   {s * q.head * 0.45f, hy + q.head * 0.15f, sz1 - q.head * 0.05f}, q.head * 0.1f,
-                   0, 4);
+            k.tube(Q_JAW, white, {s * q.head * 0.35f, hy - q.head * 0.45f, sz1 + q.snout * 0.35f},
+                   {s * q.head * 0.6f, hy + q.head * 0.25f, sz1 + q.head * 0.05f}, q.head * 0.16f,
+                   0, 5);
     }
     Vec3 tb{0, by + q.belly * 0.5f, hz * 0.92f};
     if (q.bushy_tail)

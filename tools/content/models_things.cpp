@@ -108,8 +108,9 @@ MdlModel model_hud_heart() {
     k.add_frame("base", k.rest());
     MdlModel m = k.finish(521);
     m.extend_bounds = true;
+    // z = 0 packs exactly to 128 of 255 steps, so the shape stays in its plane
     m.extend_min = {-0.5f, -0.5f, -80.0f};
-    m.extend_max = {0.5f, 0.5f, 80.0f};
+    m.extend_max = {0.5f, 0.5f, 79.375f};
     return m;
 }
 

@@ -109,8 +109,9 @@ Image8 lava(int frame, int frames) {
         float n = fractal(u, v, 4, 4, 202);
         float flow = std::sin(2 * kPi * (u * 3 + n * 1.2f) + ph) * 0.5f + 0.5f;
         float cell = 1.0f - std::fabs(value_noise(u * 8, v * 8, 8, 203) * 2 - 1);
-        float heat = cell * 0.7f + flow * 0.35f + speck(x, y, 204) * 0.08f;
-        return shade(R_LAVA, static_cast<int>(std::lround(2 + heat * 13)));
+        float heat = cell * 0.75f + flow * 0.3f + speck(x, y, 204) * 0.08f;
+        heat = heat * heat * 1.15f; // mostly dark crust, bright cracks
+        return shade(R_LAVA, static_cast<int>(std::lround(1 + heat * 14)));
     });
 }
 

@@ -262,7 +262,7 @@ float gauss(float x, float z, float cx, float cz, float r) {
 
 float terrain_height(float x, float z) {
     float h = 30.0f * fractal(x / 128.0f, z / 128.0f, 4, 4, 7001) - 8.0f;
-    h += 115 * gauss(x, z, 24, 100, 17) + 75 * gauss(x, z, 18, 34, 14) +
+    h += 150 * gauss(x, z, 24, 100, 16) + 120 * gauss(x, z, 18, 34, 13) +
          70 * gauss(x, z, 104, 106, 15) + 45 * gauss(x, z, 84, 46, 9);
     // the meadow in the valley where the player starts
     float m = gauss(x, z, kMeadow.x, kMeadow.z, kMeadow.r);
