@@ -161,8 +161,8 @@ Pose quad_bite(float t) {
     float b = bump(t);
     p.offset.z = -3.5f * b;
     p.rot[Q_BODY].x = -0.08f * b;
-    p.rot[Q_HEAD].x = 0.3f * b;
-    p.rot[Q_JAW].x = 0.7f * bump(std::clamp(t * 1.6f, 0.0f, 1.0f));
+    p.rot[Q_HEAD].x = -0.3f * b;
+    p.rot[Q_JAW].x = -0.7f * bump(std::clamp(t * 1.6f, 0.0f, 1.0f));
     p.rot[Q_FL].x = 0.35f * b;
     p.rot[Q_FR].x = 0.35f * b;
     p.rot[Q_TAIL].x = -0.4f * b;
@@ -179,7 +179,7 @@ Pose quad_pounce(float t) {
     p.rot[Q_FR].x = 0.9f * b;
     p.rot[Q_BL].x = -0.8f * b;
     p.rot[Q_BR].x = -0.8f * b;
-    p.rot[Q_JAW].x = 0.5f * b;
+    p.rot[Q_JAW].x = -0.5f * b;
     return p;
 }
 
@@ -193,8 +193,8 @@ Pose quad_rear(float t) {
     p.rot[Q_FR].x = 0.6f * b - 0.6f * b * cyc(t, 2);
     p.rot[Q_FLL].x = -0.6f * b;
     p.rot[Q_FRL].x = -0.6f * b;
-    p.rot[Q_HEAD].x = -0.3f * b;
-    p.rot[Q_JAW].x = 0.6f * b;
+    p.rot[Q_HEAD].x = 0.3f * b;
+    p.rot[Q_JAW].x = -0.6f * b;
     return p;
 }
 
@@ -202,7 +202,7 @@ Pose quad_butt(float t) {
     Pose p(Q_N);
     float wind = bump(std::clamp(t * 2, 0.0f, 1.0f)), hit = bump(std::clamp(t * 2 - 1, 0.0f, 1.0f));
     p.offset.z = 2.5f * wind - 5.0f * hit;
-    p.rot[Q_HEAD].x = 0.5f * (wind + hit);
+    p.rot[Q_HEAD].x = -0.5f * (wind + hit);
     p.rot[Q_BODY].x = 0.1f * hit;
     p.rot[Q_TAIL].y = 0.6f * cyc(t, 3);
     return p;
@@ -212,8 +212,8 @@ Pose quad_growl(float t) {
     Pose p(Q_N);
     float b = bump(t);
     p.rot[Q_HEAD].y = 0.45f * b * cyc(t, 3);
-    p.rot[Q_HEAD].x = 0.2f * b;
-    p.rot[Q_JAW].x = 0.55f * b;
+    p.rot[Q_HEAD].x = -0.2f * b;
+    p.rot[Q_JAW].x = -0.55f * b;
     p.offset.y = -1.0f * b;
     p.rot[Q_TAIL].x = 0.5f * b;
     return p;
@@ -286,7 +286,7 @@ MdlModel bee() {
         float f = std::cos(2 * kPi * 2 * t);
         p.rot[B_LW].z = -0.7f * f;
         p.rot[B_RW].z = 0.7f * f;
-        p.rot[B_ABD].x = -0.9f * bump(t);
+        p.rot[B_ABD].x = 0.9f * bump(t);
         p.offset.z = -2.0f * bump(t);
         return p;
     };
@@ -451,7 +451,7 @@ MdlModel plant() {
             p.rot[P_STEM2].z = amp * 0.15f * s * std::cos(dir);
             p.rot[P_STEM2].x = amp * 0.15f * s * std::sin(dir);
             p.rot[P_HEAD].x = -0.1f * amp * std::cos(2 * kPi * t);
-            p.rot[P_JAW].x = open * (0.5f - 0.5f * std::cos(2 * kPi * t));
+            p.rot[P_JAW].x = -open * (0.5f - 0.5f * std::cos(2 * kPi * t));
             return p;
         };
     };
@@ -463,7 +463,7 @@ MdlModel plant() {
         "chomp", 9,
         [](float t) {
             Pose p(P_N);
-            p.rot[P_JAW].x = 0.45f * std::fabs(std::sin(2 * kPi * 2 * t));
+            p.rot[P_JAW].x = -0.45f * std::fabs(std::sin(2 * kPi * 2 * t));
             p.rot[P_HEAD].y = 0.3f * std::sin(2 * kPi * t);
             return p;
         },
@@ -476,12 +476,12 @@ MdlModel plant() {
             Pose p(P_N);
             float back = t < 0.3f ? std::sin(kPi * 0.5f * t / 0.3f) : 0.0f;
             float lunge = t >= 0.2f && t <= 0.8f ? std::sin(kPi * (t - 0.2f) / 0.6f) : 0.0f;
-            p.rot[P_STEM1].x = -0.25f * back + 0.35f * lunge;
-            p.rot[P_STEM2].x = -0.35f * back + 0.55f * lunge;
-            p.rot[P_HEAD].x = 0.2f * lunge;
+            p.rot[P_STEM1].x = 0.25f * back - 0.35f * lunge;
+            p.rot[P_STEM2].x = 0.35f * back - 0.55f * lunge;
+            p.rot[P_HEAD].x = -0.2f * lunge;
             float open =
                 t < 0.45f ? std::min(1.0f, t / 0.3f) : std::max(0.0f, 1.0f - (t - 0.45f) / 0.08f);
-            p.rot[P_JAW].x = 0.8f * open + (t > 0.6f ? 0.2f * bump((t - 0.6f) / 0.4f) : 0.0f);
+            p.rot[P_JAW].x = -0.8f * open - (t > 0.6f ? 0.2f * bump((t - 0.6f) / 0.4f) : 0.0f);
             return p;
         },
         false);

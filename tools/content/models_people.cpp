@@ -135,7 +135,7 @@ Pose walk(float t) {
     p.rot[H_LFA].x = 0.5f;
     p.rot[H_RFA].x = 0.5f;
     p.rot[H_CHEST].y = 0.12f * s;
-    p.rot[H_CHEST].x = 0.08f;
+    p.rot[H_CHEST].x = -0.08f;
     p.offset.y = 0.9f * std::fabs(std::cos(2 * kPi * t)) - 0.4f;
     return p;
 }
@@ -152,7 +152,7 @@ Pose jump(float t) {
     p.rot[H_LSH].x = -1.6f * bend - 1.6f * tuck;
     p.rot[H_RSH].x = -1.6f * bend - 1.0f * tuck;
     p.rot[H_PELVIS].x = 0;
-    p.rot[H_CHEST].x = 0.35f * bend + 0.15f * tuck;
+    p.rot[H_CHEST].x = -0.35f * bend - 0.15f * tuck;
     p.offset.y = -5.5f * bend + 3.0f * tuck;
     p.rot[H_LUA].z = -0.3f - 2.2f * tuck;
     p.rot[H_RUA].z = 0.3f + 2.2f * tuck;
@@ -178,8 +178,8 @@ Pose idle_stretch(float t) {
     p.rot[H_RUA].z = 0.12f + 2.8f * b;
     p.rot[H_LFA].x = 0.25f + 0.6f * b;
     p.rot[H_RFA].x = 0.25f + 0.6f * b;
-    p.rot[H_CHEST].x = -0.15f * b;
-    p.rot[H_HEAD].x = -0.3f * b;
+    p.rot[H_CHEST].x = 0.15f * b;
+    p.rot[H_HEAD].x = 0.3f * b;
     p.offset.y = 1.2f * b;
     return p;
 }
@@ -203,8 +203,8 @@ Pose die_fall(float t) {
     p.rot[H_ROOT].x = 1.5f * fall;
     p.offset.y = 4.5f * fall;
     p.offset.z = 6.0f * fall;
-    p.rot[H_HEAD].x = -0.4f * stagger + 0.2f * fall;
-    p.rot[H_CHEST].x = -0.3f * stagger;
+    p.rot[H_HEAD].x = 0.4f * stagger - 0.2f * fall;
+    p.rot[H_CHEST].x = 0.3f * stagger;
     p.rot[H_LUA].z = -0.12f - 1.6f * std::max(stagger, fall);
     p.rot[H_RUA].z = 0.12f + 1.6f * std::max(stagger, fall);
     p.rot[H_LTH].x = 0.4f * stagger;
@@ -234,7 +234,7 @@ Pose celebrate(float t) {
     p.rot[H_LSH].x = -1.0f * hop;
     p.rot[H_RTH].x = 0.2f * hop;
     p.rot[H_RSH].x = -0.6f * hop;
-    p.rot[H_HEAD].x = -0.25f;
+    p.rot[H_HEAD].x = 0.25f;
     p.rot[H_ROOT].y = 2 * kPi * t; // a full turn
     return p;
 }
