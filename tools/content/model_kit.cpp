@@ -192,7 +192,7 @@ void ModelKit::displace(size_t from, const std::function<Vec3(Vec3)>& f) {
         verts_[i].p = f(verts_[i].p);
 }
 
-void ModelKit::add_frame(const std::string& name, const Pose& p) {
+void ModelKit::add_frame(const std::string& name, const Pose& p, bool grounded) {
     std::vector<Xform> world(bones_.size());
     for (size_t b = 0; b < bones_.size(); b++) {
         Vec3 rot = b < p.rot.size() ? p.rot[b] : Vec3{};
@@ -207,17 +207,26 @@ void ModelKit::add_frame(const std::string& name, const Pose& p) {
     f.name = name;
     for (const auto& v : verts_)
         f.verts.push_back(world[static_cast<size_t>(v.bone)].apply(v.p));
+    if (grounded && !f.verts.empty()) {
+        float lo = f.verts[0].y;
+        for (const auto& v : f.verts)
+            lo = std::min(lo, v.y);
+        for (auto& v : f.verts)
+            v.y -= lo;
+    }
     frames_.push_back(std::move(f));
 }
 
 void ModelKit::add_anim(const std::string& name, int n, const std::function<Pose(float)>& f,
-                        bool closed) {
+                        bool closed, bool grounded) {
+    // Both kinds sample t over [0, 1] inclusive: a closed loop's pose function
+    // returns to its start at t = 1, a one-shot animation ends on its last pose.
+    (void)closed;
     for (int i = 0; i < n; i++) {
-        float t = closed ? (n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f)
-                         : (n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f);
+        float t = n > 1 ? static_cast<float>(i) / (n - 1) : 0.0f;
         char buf[24];
         std::snprintf(buf, sizeof buf, "%s%d", name.c_str(), i + 1);
-        add_frame(buf, f(t));
+        add_frame(buf, f(t), grounded);
     }
 }
 

@@ -48,10 +48,14 @@ class ModelKit {
     size_t vertex_count() const { return verts_.size(); }
 
     Pose rest() const { return Pose(bones_.size()); }
-    void add_frame(const std::string& name, const Pose& p);
-    // Adds n frames name1..nameN sampling t over [0, 1] (inclusive when `closed`, so the
-    // last frame equals the first and the loop is smooth).
-    void add_anim(const std::string& name, int n, const std::function<Pose(float)>& f, bool closed);
+    // Adds one frame; a grounded frame is lifted or lowered so that its lowest point is at y = 0.
+    // Adds one frame; a grounded frame is moved up or down so its lowest point is at y = 0.
+    void add_frame(const std::string& name, const Pose& p, bool grounded = false);
+    // Adds n frames name1..nameN sampling t over [0, 1] inclusive; for a `closed` loop the
+    // pose function returns to its start at t = 1, so the last frame equals the first and
+    // the wrap is smooth. Grounded frames stand on y = 0.
+    void add_anim(const std::string& name, int n, const std::function<Pose(float)>& f, bool closed,
+                  bool grounded = false);
 
     MdlModel finish(uint32_t seed) const;
 

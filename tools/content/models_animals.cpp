@@ -222,7 +222,7 @@ Pose quad_growl(float t) {
 MdlModel quad(const Quad& q, int attacks, uint32_t seed) {
     ModelKit k;
     build_quad(k, q);
-    k.add_anim("walk", 9, quad_walk, true);
+    k.add_anim("walk", 9, quad_walk, true, true);
     if (attacks == 3) {
         k.add_anim("swipe", 9, quad_rear, true);
         k.add_anim("bite", 9, quad_bite, true);
@@ -340,7 +340,7 @@ MdlModel ant() {
         p.offset.y = 0.3f * std::cos(4 * kPi * t);
         return p;
     };
-    k.add_anim("run", 9, walk, true);
+    k.add_anim("run", 9, walk, true, true);
     return k.finish(2251);
 }
 
@@ -393,7 +393,7 @@ MdlModel hedgehog() {
         p.rot[G_BODY].z = 0.04f * s;
         return p;
     };
-    k.add_anim("walk", 9, walk, true);
+    k.add_anim("walk", 9, walk, true, true);
     return k.finish(2302);
 }
 

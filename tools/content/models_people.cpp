@@ -253,15 +253,15 @@ Pose wave(float t) {
 MdlModel humanoid(const Look& l, uint32_t seed) {
     ModelKit k;
     build_body(k, l);
-    k.add_anim("walk", 9, walk, true);
+    k.add_anim("walk", 9, walk, true, true);
     k.add_anim("jump", 9, jump, false);
-    k.add_anim("look", 9, idle_look, true);
+    k.add_anim("look", 9, idle_look, true, true);
     k.add_anim("stretch", 9, idle_stretch, true);
-    k.add_anim("stand", 5, stand, true);
+    k.add_anim("stand", 5, stand, true, true);
     k.add_anim("fall", 9, die_fall, false);
     k.add_anim("lie", 5, die_lie, false);
     k.add_anim("cheer", 9, celebrate, true);
-    k.add_anim("wave", 9, wave, true);
+    k.add_anim("wave", 9, wave, true, true);
     MdlModel m = k.finish(seed);
     m.eye = {0, 52, 0};
     return m;
