@@ -71,6 +71,7 @@ int wt_error_register(const char* name, const char* const* messages) {
 }
 
 void wt_error_report(int module, int code, const int* alerts) {
+    if (module < 0) return; // a module without an id makes no reports
     current_module = module;
     current_code = code;
     if (switch_on(alerts)) wt_error_alert();

@@ -229,7 +229,11 @@ int load_toc(WT_FILE* f) {
 }
 
 FILE* open_disk(const char* name, const char* mode) {
-    return std::fopen(map_path(name).c_str(), disk_mode(mode).c_str());
+    const std::string path = map_path(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return nullptr; // folders are no files
+    return std::fopen(path.c_str(), disk_mode(mode).c_str());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "toolkit/wt_error.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,8 @@ struct Record {
 Record* first = nullptr;
 Record* last = nullptr;
 std::unordered_map<void*, Record*>* by_block = nullptr;
-int total = 0;
+// Kept unsigned so that it wraps instead of overflowing; read as signed 32-bit.
+uint32_t total = 0;
 int mem_id = -1;
 const int* mem_alerts = nullptr;
 int string_id = -1;
@@ -131,7 +133,7 @@ void* wt_mem_alloc(size_t size) {
         mem_report(1);
         return nullptr;
     }
-    total += static_cast<int>(size);
+    total += static_cast<uint32_t>(size);
     if (r) {
         r->block = block;
         r->size = static_cast<int>(size);
@@ -139,7 +141,7 @@ void* wt_mem_alloc(size_t size) {
         if (!add_record(r)) {
             std::free(r);
             std::free(block);
-            total -= static_cast<int>(size);
+            total -= static_cast<uint32_t>(size);
             mem_report(2);
             return nullptr;
         }
@@ -155,14 +157,14 @@ void wt_mem_free(void* block) {
     }
     if (wt_mem_name_mode) {
         // A name or a list block: counted, never recorded.
-        total -= wt_mem_name_mode;
+        total -= static_cast<uint32_t>(wt_mem_name_mode);
         std::free(block);
         return;
     }
     Record* r = find(block);
     if (r) {
         free_name(r->name);
-        total -= r->size + WT_MEM_RECORD_SIZE;
+        total -= static_cast<uint32_t>(r->size) + WT_MEM_RECORD_SIZE;
         drop_record(r);
     }
     std::free(block);
@@ -175,10 +177,10 @@ void* wt_mem_realloc(void* block, size_t size) {
         return nullptr;
     }
     Record* r = find(block);
-    if (r) total -= r->size + WT_MEM_RECORD_SIZE;
+    if (r) total -= static_cast<uint32_t>(r->size) + WT_MEM_RECORD_SIZE;
     void* moved = std::realloc(block, size ? size : 1);
     if (moved) {
-        total += static_cast<int>(size);
+        total += static_cast<uint32_t>(size);
         if (r) {
             if (by_block) by_block->erase(r->block);
             r->block = moved;
@@ -229,7 +231,7 @@ const char* wt_mem_name(const void* block) {
 }
 
 int wt_mem_total() {
-    return total;
+    return static_cast<int32_t>(total);
 }
 
 void wt_mem_set(void* block, int value, size_t count) {
@@ -259,16 +261,17 @@ int wt_mem_deinit() {
     }
     delete by_block;
     by_block = nullptr;
-    if (total == 0) return 1;
+    const int32_t left = static_cast<int32_t>(total);
+    if (left == 0) return 1;
     if (show) {
         char text[128];
-        if (total > 0)
+        if (left > 0)
             std::snprintf(text, sizeof text, "Memory not all freed: %ld bytes left",
-                          static_cast<long>(total));
+                          static_cast<long>(left));
         else
             std::snprintf(text, sizeof text,
                           "More memory freed with wt_mem than allocated: %ld bytes",
-                          static_cast<long>(total));
+                          static_cast<long>(left));
         wt_message_box(text, "Memory Info", 0);
     }
     return 0;

@@ -24,6 +24,8 @@ TEST_F(ToolkitTest, DiskNamesMatchEachComponentIgnoringCase) {
     }
     EXPECT_EQ(wt_io_exists("DATA\\TEXTS.TXT", 3), 2);
     EXPECT_EQ(wt_io_exists("DATA\\NONE.TXT", 3), 0);
+    EXPECT_EQ(wt_io_exists("Data", 3), 0); // a folder is not a file
+    EXPECT_EQ(wt_io_fopen("data\\", "rb"), nullptr);
     EXPECT_EQ(wt_io_open_count(), 0);
 }
 
