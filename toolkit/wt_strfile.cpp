@@ -200,17 +200,20 @@ int wt_io_replace_string(const char* section, const char* key, const char* value
 
 int wt_io_put_string(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !key || !value || !file || !*file) return 0;
+    bool existed = false;
     if (WT_FILE* probe = wt_io_fopen(file, "rb")) {
         const bool member = probe->member != 0;
         wt_io_fclose(probe);
         if (member) return wt_io_replace_string(section, key, value, file);
+        existed = true;
     }
     // Work on the file's path on disk so the rewrite keeps its letter case.
     char path[1024];
     if (!wt_io_map_path(file, path, sizeof path)) return 0;
     const std::string backup = std::string(path) + ".bak";
     std::remove(backup.c_str());
-    std::rename(path, backup.c_str());
+    // Without its backup the old contents would be lost by the rewrite.
+    if (std::rename(path, backup.c_str()) != 0 && existed) return 0;
 
     WT_FILE* out = wt_io_fopen(path, "wt");
     if (!out) return 0;

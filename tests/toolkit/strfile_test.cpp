@@ -155,6 +155,14 @@ TEST_F(ToolkitTest, WriterInsertionPoints) {
     EXPECT_EQ(wt_io_open_count(), 0);
 }
 
+TEST_F(ToolkitTest, WriterLeavesTheFileAloneWhenItCannotMakeTheBackup) {
+    start_io();
+    write_file("keep.ini", "[A]\r\na=1\r\n");
+    write_file("keep.ini.bak/blocker", "x"); // a folder in the backup's place
+    EXPECT_EQ(wt_io_put_string("A", "a", "2", "keep.ini"), 0);
+    EXPECT_EQ(read_file("keep.ini"), "[A]\r\na=1\r\n");
+}
+
 TEST_F(ToolkitTest, WriterKeepsLongLinesWhole) {
     start_io();
     const std::string x = "x=" + std::string(300, 'x');
