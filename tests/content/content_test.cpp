@@ -298,7 +298,13 @@ TEST_F(ContentTest, InspectorReadsEveryPictureLikeImageMagick) {
         int rc = 0;
         run(kBin + "kwendo-inspect pcx '" + f + "' inspect.ppm >/dev/null 2>&1", &rc);
         ASSERT_EQ(rc, 0) << f;
-        EXPECT_TRUE(slurp("inspect.ppm") == run("convert '" + f + "' ppm:- 2>/dev/null")) << f;
+        int w1, h1, w2, h2;
+        std::string a, b;
+        ASSERT_TRUE(read_ppm(slurp("inspect.ppm"), w1, h1, a)) << f;
+        ASSERT_TRUE(read_ppm(run("convert '" + f + "' ppm:- 2>/dev/null"), w2, h2, b)) << f;
+        EXPECT_EQ(w1, w2) << f;
+        EXPECT_EQ(h1, h2) << f;
+        EXPECT_TRUE(a == b) << f;
     }
     EXPECT_GT(n, 30);
 }
@@ -348,4 +354,44 @@ TEST_F(ContentTest, AssimpBoundsAgreeWithInspector) {
             }
         }
     }
+}
+
+// The definition files load without a single report, and the loaded engine holds
+// every texture, model and object type the builder made.
+TEST_F(ContentTest, InspectorLoadsTheShowcaseDefinitionCleanly) {
+    if (!have_tool("kwendo-inspect") ||
+        run(kBin + "kwendo-inspect 2>&1").find("def") == std::string::npos)
+        GTEST_SKIP() << "kwendo-inspect def is not built";
+    std::string tree = build_tree("t");
+    int rc = 0;
+    std::string out =
+        run("cd '" + tree + "' && " + kBin + "kwendo-inspect def DATA/SHOWCASE.DEF 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    std::string errors = slurp(fs::path(tree) / "error.txt");
+    EXPECT_TRUE(errors.empty()) << errors;
+    EXPECT_EQ(out.find("report "), std::string::npos) << out;
+    TextureSet tex = make_textures();
+    for (const auto& t : tex.textures)
+        EXPECT_NE(out.find(" " + t.name + " "), std::string::npos) << t.name;
+    for (const auto& a : tex.animations)
+        EXPECT_NE(out.find("animation"), std::string::npos) << a.name;
+    for (const auto& m : make_models())
+        EXPECT_NE(out.find(" " + m.name + " "), std::string::npos) << m.name;
+    for (const auto& [n, t] : make_object_types())
+        EXPECT_NE(out.find("object_type " + std::to_string(n) + " "), std::string::npos) << n;
+}
+
+TEST_F(ContentTest, InspectorFindsEveryModelTypeOnTheShowcaseMap) {
+    if (!have_tool("kwendo-inspect") ||
+        run(kBin + "kwendo-inspect 2>&1").find("map") == std::string::npos)
+        GTEST_SKIP() << "kwendo-inspect map is not built";
+    std::string tree = build_tree("t");
+    int rc = 0;
+    std::string out = run(kBin + "kwendo-inspect map '" + tree + "/DATA/SHOWCASE.MAP' 2>&1", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    for (const auto& [n, t] : make_object_types()) {
+        if (t.category != 0) continue;
+        EXPECT_NE(out.find("type " + std::to_string(n) + " objects"), std::string::npos) << n;
+    }
+    EXPECT_NE(out.find("texture 9 LAVA"), std::string::npos) << out;
 }
