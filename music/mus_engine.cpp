@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 #include <cstring>
 
@@ -54,16 +58,40 @@ template <int Fmt> struct Conv {
     }
     static int32_t value_side(int32_t s) { return k16 ? side16(s) : side8(s); }
 
-    static void one(const int32_t* mix, uint8_t* o, int frames) {
-        for (int i = 0; i < frames; i++, mix += 2) {
-            if constexpr (kStereo) {
-                int32_t l = value_side(mix[0]), r = value_side(mix[1]);
-                if (kSwapSides) std::swap(l, r);
-                o = put(o, l);
-                o = put(o, r);
-            } else {
-                o = put(o, value_mono(mix[0], mix[1]));
+    // Stores sample i of an output run.
+    static void put_at(uint8_t* o, int i, int32_t v)
+    {
+        if constexpr (k16) {
+            uint16_t u = static_cast<uint16_t>(kSigned ? v : v + 0x8000);
+            if constexpr (kSwapBytes) u = static_cast<uint16_t>((u >> 8) | (u << 8));
+            std::memcpy(o + 2 * i, &u, 2);
+        } else {
+            o[i] = static_cast<uint8_t>(kSigned ? v : v + 128);
+        }
+    }
+
+    static void one(const int32_t* mix, uint8_t* o, int frames)
+    {
+        if constexpr (kStereo && !kSwapSides) {
+            int i = 0;
+#ifdef __SSE2__
+            if constexpr (k16 && kSigned && !kSwapBytes) {
+                // Clipping to ±0x800000 then >> 8 is a saturating pack of side >> 8.
+                for (; i + 8 <= 2 * frames; i += 8) {
+                    __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)), 8);
+                    __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4)), 8);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * i), _mm_packs_epi32(a, b));
+                }
             }
+#endif
+            for (; i < 2 * frames; i++) put_at(o, i, value_side(mix[i]));
+        } else if constexpr (kStereo) {
+            for (int i = 0; i < frames; i++) {
+                put_at(o, 2 * i, value_side(mix[2 * i + 1]));
+                put_at(o, 2 * i + 1, value_side(mix[2 * i]));
+            }
+        } else {
+            for (int i = 0; i < frames; i++) put_at(o, i, value_mono(mix[2 * i], mix[2 * i + 1]));
         }
     }
     static void two(const int32_t* mix, uint8_t* a, uint8_t* b, int frames) {

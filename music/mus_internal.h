@@ -59,6 +59,7 @@ struct MusVoice {
     int32_t last_l, last_r;
     int32_t s0, s1, s2;
     int8_t loop_kind; // -1 before the first mix
+    uint8_t fresh;    // carries until s0..s2 equal the data before the position
 };
 
 struct MusChannel {

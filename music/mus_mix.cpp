@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kPeriodBase = 0xDA760000u; // 14317056 × 256
@@ -61,52 +65,161 @@ template <bool Ramp, bool Store> void run_direct(MusVoice& v, int32_t* out, int 
     }
 }
 
+template <int Kind>
+inline int32_t interp_value(int32_t s0, int32_t s1, int32_t s2, int32_t f)
+{
+    if constexpr (Kind == kLinear) {
+        return s1 * 65536 + (s0 - s1) * f;
+    } else {
+        return s1 * 65536 + (s1 - s2) * f +
+               static_cast<int32_t>((static_cast<int64_t>((s2 + s0 - 2 * s1) * f) * f) >> 17);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MUS_HAVE_AVX2_PATH 1
+// Linear interpolation of n frames (n > 8) from the 16.16 position p, eight
+// frames at a time: one 32-bit gather per frame fetches the sample before the
+// position and the one at it. (gain × value) >> 16 is computed exactly as
+// gain × (value >> 16) + ((gain × (value & 0xFFFF)) >> 16). Leaves the last
+// 1..8 frames to the caller and returns the frames done.
+template <bool Store>
+__attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, uint32_t step, int32_t gl,
+                                                 int32_t gr, int32_t* out, int n)
+{
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i vstep = _mm256_set1_epi32(static_cast<int32_t>(step));
+    const __m256i offs = _mm256_mullo_epi32(lanes, vstep);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i vgl = _mm256_set1_epi32(gl), vgr = _mm256_set1_epi32(gr);
+    const int8_t* base = d + (p >> 16);
+    uint32_t rel = static_cast<uint32_t>(p & 0xFFFF);
+    int i = 0;
+    for (; n - i > 8; i += 8) {
+        const __m256i r = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(rel)), offs);
+        const __m256i idx = _mm256_srli_epi32(r, 16);
+        const __m256i f = _mm256_and_si256(r, low16);
+        const __m256i x = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base - 1), idx, 1);
+        const __m256i s1 = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
+        const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 24);
+        const __m256i val =
+            _mm256_add_epi32(_mm256_slli_epi32(s1, 16), _mm256_mullo_epi32(_mm256_sub_epi32(s0, s1), f));
+        const __m256i vh = _mm256_srai_epi32(val, 16);
+        const __m256i vl = _mm256_and_si256(val, low16);
+        const __m256i l = _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_srli_epi32(_mm256_mullo_epi32(vgl, vl), 16));
+        const __m256i rr = _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_srli_epi32(_mm256_mullo_epi32(vgr, vl), 16));
+        const __m256i lo = _mm256_unpacklo_epi32(l, rr);
+        const __m256i hi = _mm256_unpackhi_epi32(l, rr);
+        __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
+        __m256i b = _mm256_permute2x128_si256(lo, hi, 0x31);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * i);
+        if constexpr (!Store) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(o));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(o + 1));
+        }
+        _mm256_storeu_si256(o, a);
+        _mm256_storeu_si256(o + 1, b);
+        rel += 8 * step;
+        base += rel >> 16;
+        rel &= 0xFFFF;
+    }
+    p = (static_cast<uint64_t>(base - d) << 16) | rel;
+    return i;
+}
+
+bool have_avx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 // Interpolating loops for steps below 1.0: only the fraction advances, and
-// each carry shifts the remembered samples and reads the next one.
+// each carry shifts the remembered samples (s2 <- s1 <- s0) and reads the next
+// one. While the remembered samples may differ from the data before the
+// position (a new voice, another loop kind, a loop wrap: v.fresh > 0) the
+// loop keeps them in variables; once two carries have passed they equal the
+// two bytes before the position, and the loop reads them from there, which
+// needs no branch per frame.
 template <int Kind, bool Ramp, bool Store>
-void run_interp(MusVoice& v, int32_t* out, int n, Gains& g) {
+void run_interp(MusVoice& v, int32_t* out, int n, Gains& g)
+{
     const int8_t* d = v.data;
     uint32_t pos = v.pos, frac = v.frac;
     const uint32_t fstep = v.step & 0xFFFF;
-    int32_t s0 = v.s0, s1 = v.s1, s2 = v.s2;
     int32_t gl = g.l, gr = g.r;
     int32_t val = 0;
-    for (int i = 0; i < n; i++) {
-        if constexpr (Ramp) {
-            gl = clamp_toward(gl, g.il, g.tl);
-            gr = clamp_toward(gr, g.ir, g.tr);
+    int i = 0;
+    if (Ramp || v.fresh > 0) {
+        int32_t s0 = v.s0, s1 = v.s1, s2 = v.s2;
+        int fresh = v.fresh;
+        for (; i < n && (Ramp || fresh > 0); i++) {
+            if constexpr (Ramp) {
+                gl = clamp_toward(gl, g.il, g.tl);
+                gr = clamp_toward(gr, g.ir, g.tr);
+            }
+            val = interp_value<Kind>(s0, s1, s2, static_cast<int32_t>(frac));
+            const int32_t l = static_cast<int32_t>((static_cast<int64_t>(gl) * val) >> 16);
+            const int32_t r = static_cast<int32_t>((static_cast<int64_t>(gr) * val) >> 16);
+            if constexpr (Store) {
+                out[0] = l;
+                out[1] = r;
+            } else {
+                out[0] += l;
+                out[1] += r;
+            }
+            out += 2;
+            frac += fstep;
+            if (frac & 0x10000) {
+                frac &= 0xFFFF;
+                pos++;
+                s2 = s1;
+                s1 = s0;
+                s0 = d[pos];
+                if (fresh > 0) fresh--;
+            }
         }
-        const int32_t f = static_cast<int32_t>(frac);
-        if constexpr (Kind == kLinear) {
-            val = s1 * 65536 + (s0 - s1) * f;
-        } else {
-            val = s1 * 65536 + (s1 - s2) * f +
-                  static_cast<int32_t>((static_cast<int64_t>((s2 + s0 - 2 * s1) * f) * f) >> 17);
+        v.s0 = s0;
+        v.s1 = s1;
+        v.s2 = s2;
+        v.fresh = static_cast<uint8_t>(fresh);
+    }
+    if (i < n) {
+        uint64_t p = (static_cast<uint64_t>(pos) << 16) | frac;
+        const uint64_t step = fstep;
+#ifdef MUS_HAVE_AVX2_PATH
+        if (Kind == kLinear && !Ramp && n - i > 8 && have_avx2()) {
+            const int done = linear_avx2<Store>(d, p, fstep, gl, gr, out, n - i);
+            out += 2 * done;
+            i += done;
         }
-        const int32_t l = static_cast<int32_t>((static_cast<int64_t>(gl) * val) >> 16);
-        const int32_t r = static_cast<int32_t>((static_cast<int64_t>(gr) * val) >> 16);
-        if constexpr (Store) {
-            out[0] = l;
-            out[1] = r;
-        } else {
-            out[0] += l;
-            out[1] += r;
+#endif
+        for (; i < n; i++) {
+            const uint32_t idx = static_cast<uint32_t>(p >> 16);
+            const int32_t f = static_cast<int32_t>(p & 0xFFFF);
+            const int32_t s0 = d[idx], s1 = d[idx - 1];
+            const int32_t s2 = Kind == kLinear ? 0 : d[idx - 2];
+            val = interp_value<Kind>(s0, s1, s2, f);
+            const int32_t l = static_cast<int32_t>((static_cast<int64_t>(gl) * val) >> 16);
+            const int32_t r = static_cast<int32_t>((static_cast<int64_t>(gr) * val) >> 16);
+            if constexpr (Store) {
+                out[0] = l;
+                out[1] = r;
+            } else {
+                out[0] += l;
+                out[1] += r;
+            }
+            out += 2;
+            p += step;
         }
-        out += 2;
-        frac += fstep;
-        if (frac & 0x10000) {
-            frac &= 0xFFFF;
-            pos++;
-            s2 = s1;
-            s1 = s0;
-            s0 = d[pos];
-        }
+        pos = static_cast<uint32_t>(p >> 16);
+        frac = static_cast<uint32_t>(p & 0xFFFF);
+        v.s0 = d[pos];
+        v.s1 = d[pos - 1];
+        v.s2 = d[pos - 2];
     }
     v.pos = pos;
     v.frac = frac;
-    v.s0 = s0;
-    v.s1 = s1;
-    v.s2 = s2;
     g.l = gl;
     g.r = gr;
     if (n > 0) {
@@ -154,6 +267,7 @@ void wrap_or_end(MusVoice& v) {
         uint32_t start = v.end - v.loop_len;
         v.pos = start + (v.pos - v.end) % v.loop_len;
         v.s0 = v.data[v.pos];
+        v.fresh = 2;
     } else {
         v.flags |= MUS_VOICE_ENDED;
     }
@@ -447,6 +561,7 @@ int mus_mix_pass(int frames, int song_voices) {
                 const int k = (v.step >= 0x10000 || host) ? kDirect : kind;
                 if (k != v.loop_kind) {
                     v.s0 = v.s1 = v.s2 = v.data[v.pos];
+                    v.fresh = 2;
                     v.loop_kind = static_cast<int8_t>(k);
                 }
                 Gains g{v.gain_l, v.gain_r, v.inc_l, v.inc_r, v.target_l, v.target_r};
