@@ -79,18 +79,19 @@ inline int32_t interp_value(int32_t s0, int32_t s1, int32_t s2, int32_t f)
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MUS_HAVE_AVX2_PATH 1
 // Linear interpolation of n frames (n > 8) from the 16.16 position p, eight
-// frames at a time: one 32-bit gather per frame fetches the sample before the
-// position and the one at it. (gain × value) >> 16 is computed exactly as
-// gain × (value >> 16) + ((gain × (value & 0xFFFF)) >> 16). Leaves the last
-// 1..8 frames to the caller and returns the frames done.
+// frames at a time. With a step below 1.0 the eight frames read at most nine
+// consecutive bytes, so one 16-byte load and a byte shuffle give each frame
+// the sample before its position and the one at it. (gain × value) >> 16 is
+// computed exactly as gain × (value >> 16) + ((gain × (value & 0xFFFF)) >> 16).
+// Leaves the last 1..8 frames to the caller and returns the frames done.
 template <bool Store>
 __attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, uint32_t step, int32_t gl,
                                                  int32_t gr, int32_t* out, int n)
 {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i vstep = _mm256_set1_epi32(static_cast<int32_t>(step));
-    const __m256i offs = _mm256_mullo_epi32(lanes, vstep);
+    const __m256i offs = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(step)));
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i pick = _mm256_set1_epi32(static_cast<int32_t>(0x80800100u));
     const __m256i vgl = _mm256_set1_epi32(gl), vgr = _mm256_set1_epi32(gr);
     const int8_t* base = d + (p >> 16);
     uint32_t rel = static_cast<uint32_t>(p & 0xFFFF);
@@ -99,15 +100,18 @@ __attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, ui
         const __m256i r = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(rel)), offs);
         const __m256i idx = _mm256_srli_epi32(r, 16);
         const __m256i f = _mm256_and_si256(r, low16);
-        const __m256i x = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base - 1), idx, 1);
+        const __m256i bytes =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base - 1)));
+        const __m256i ctrl = _mm256_add_epi32(_mm256_add_epi32(idx, _mm256_slli_epi32(idx, 8)), pick);
+        const __m256i x = _mm256_shuffle_epi8(bytes, ctrl);
         const __m256i s1 = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
         const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 24);
         const __m256i val =
             _mm256_add_epi32(_mm256_slli_epi32(s1, 16), _mm256_mullo_epi32(_mm256_sub_epi32(s0, s1), f));
         const __m256i vh = _mm256_srai_epi32(val, 16);
         const __m256i vl = _mm256_and_si256(val, low16);
-        const __m256i l = _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_srli_epi32(_mm256_mullo_epi32(vgl, vl), 16));
-        const __m256i rr = _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_srli_epi32(_mm256_mullo_epi32(vgr, vl), 16));
+        const __m256i l = _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_mulhi_epu16(vgl, vl));
+        const __m256i rr = _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_mulhi_epu16(vgr, vl));
         const __m256i lo = _mm256_unpacklo_epi32(l, rr);
         const __m256i hi = _mm256_unpackhi_epi32(l, rr);
         __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
