@@ -59,8 +59,7 @@ template <int Fmt> struct Conv {
     static int32_t value_side(int32_t s) { return k16 ? side16(s) : side8(s); }
 
     // Stores sample i of an output run.
-    static void put_at(uint8_t* o, int i, int32_t v)
-    {
+    static void put_at(uint8_t* o, int i, int32_t v) {
         if constexpr (k16) {
             uint16_t u = static_cast<uint16_t>(kSigned ? v : v + 0x8000);
             if constexpr (kSwapBytes) u = static_cast<uint16_t>((u >> 8) | (u << 8));
@@ -70,28 +69,31 @@ template <int Fmt> struct Conv {
         }
     }
 
-    static void one(const int32_t* mix, uint8_t* o, int frames)
-    {
+    static void one(const int32_t* mix, uint8_t* o, int frames) {
         if constexpr (kStereo && !kSwapSides) {
             int i = 0;
 #ifdef __SSE2__
             if constexpr (k16 && kSigned && !kSwapBytes) {
                 // Clipping to ±0x800000 then >> 8 is a saturating pack of side >> 8.
                 for (; i + 8 <= 2 * frames; i += 8) {
-                    __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)), 8);
-                    __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4)), 8);
+                    __m128i a = _mm_srai_epi32(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i)), 8);
+                    __m128i b = _mm_srai_epi32(
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4)), 8);
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * i), _mm_packs_epi32(a, b));
                 }
             }
 #endif
-            for (; i < 2 * frames; i++) put_at(o, i, value_side(mix[i]));
+            for (; i < 2 * frames; i++)
+                put_at(o, i, value_side(mix[i]));
         } else if constexpr (kStereo) {
             for (int i = 0; i < frames; i++) {
                 put_at(o, 2 * i, value_side(mix[2 * i + 1]));
                 put_at(o, 2 * i + 1, value_side(mix[2 * i]));
             }
         } else {
-            for (int i = 0; i < frames; i++) put_at(o, i, value_mono(mix[2 * i], mix[2 * i + 1]));
+            for (int i = 0; i < frames; i++)
+                put_at(o, i, value_mono(mix[2 * i], mix[2 * i + 1]));
         }
     }
     static void two(const int32_t* mix, uint8_t* a, uint8_t* b, int frames) {

@@ -30,6 +30,116 @@ inline int32_t clamp_toward(int32_t g, int32_t inc, int32_t target) {
     return g;
 }
 
+template <int Kind> inline int32_t interp_value(int32_t s0, int32_t s1, int32_t s2, int32_t f) {
+    if constexpr (Kind == kLinear) {
+        return s1 * 65536 + (s0 - s1) * f;
+    } else {
+        return s1 * 65536 + (s1 - s2) * f +
+               static_cast<int32_t>((static_cast<int64_t>((s2 + s0 - 2 * s1) * f) * f) >> 17);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define MUS_HAVE_AVX2_PATH 1
+// Linear interpolation of n frames (n > 8) from the 16.16 position p, eight
+// frames at a time. With a step below 1.0 the eight frames read at most nine
+// consecutive bytes, so one 16-byte load and a byte shuffle give each frame
+// the sample before its position and the one at it. (gain × value) >> 16 is
+// computed exactly as gain × (value >> 16) + ((gain × (value & 0xFFFF)) >> 16).
+// Leaves the last 1..8 frames to the caller and returns the frames done.
+template <bool Store>
+__attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, uint32_t step,
+                                                int32_t gl, int32_t gr, int32_t* out, int n) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i offs = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(step)));
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i pick = _mm256_set1_epi32(static_cast<int32_t>(0x80800100u));
+    const __m256i vgl = _mm256_set1_epi32(gl), vgr = _mm256_set1_epi32(gr);
+    const int8_t* base = d + (p >> 16);
+    uint32_t rel = static_cast<uint32_t>(p & 0xFFFF);
+    int i = 0;
+    for (; n - i > 8; i += 8) {
+        const __m256i r = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(rel)), offs);
+        const __m256i idx = _mm256_srli_epi32(r, 16);
+        const __m256i f = _mm256_and_si256(r, low16);
+        const __m256i bytes = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(base - 1)));
+        const __m256i ctrl =
+            _mm256_add_epi32(_mm256_add_epi32(idx, _mm256_slli_epi32(idx, 8)), pick);
+        const __m256i x = _mm256_shuffle_epi8(bytes, ctrl);
+        const __m256i s1 = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
+        const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 24);
+        const __m256i val = _mm256_add_epi32(_mm256_slli_epi32(s1, 16),
+                                             _mm256_mullo_epi32(_mm256_sub_epi32(s0, s1), f));
+        const __m256i vh = _mm256_srai_epi32(val, 16);
+        const __m256i vl = _mm256_and_si256(val, low16);
+        const __m256i l =
+            _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_mulhi_epu16(vgl, vl));
+        const __m256i rr =
+            _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_mulhi_epu16(vgr, vl));
+        const __m256i lo = _mm256_unpacklo_epi32(l, rr);
+        const __m256i hi = _mm256_unpackhi_epi32(l, rr);
+        __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
+        __m256i b = _mm256_permute2x128_si256(lo, hi, 0x31);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * i);
+        if constexpr (!Store) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(o));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(o + 1));
+        }
+        _mm256_storeu_si256(o, a);
+        _mm256_storeu_si256(o + 1, b);
+        rel += 8 * step;
+        base += rel >> 16;
+        rel &= 0xFFFF;
+    }
+    p = (static_cast<uint64_t>(base - d) << 16) | rel;
+    return i;
+}
+
+// Integer loop for steps of 1.0 and more (below 256), eight frames at a time
+// with a 32-bit gather whose low byte is the sample at each position. Leaves
+// the last 1..8 frames to the caller and returns the frames done.
+template <bool Store>
+__attribute__((target("avx2"))) int direct_avx2(const int8_t* d, uint64_t& p, uint32_t step,
+                                                int32_t gl, int32_t gr, int32_t* out, int n) {
+    const __m256i offs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                            _mm256_set1_epi32(static_cast<int32_t>(step)));
+    const __m256i vgl = _mm256_set1_epi32(gl), vgr = _mm256_set1_epi32(gr);
+    const int8_t* base = d + (p >> 16);
+    uint32_t rel = static_cast<uint32_t>(p & 0xFFFF);
+    int i = 0;
+    for (; n - i > 8; i += 8) {
+        const __m256i r = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(rel)), offs);
+        const __m256i idx = _mm256_srli_epi32(r, 16);
+        const __m256i x = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 1);
+        const __m256i smp = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
+        const __m256i l = _mm256_mullo_epi32(vgl, smp);
+        const __m256i rr = _mm256_mullo_epi32(vgr, smp);
+        const __m256i lo = _mm256_unpacklo_epi32(l, rr);
+        const __m256i hi = _mm256_unpackhi_epi32(l, rr);
+        __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
+        __m256i b = _mm256_permute2x128_si256(lo, hi, 0x31);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * i);
+        if constexpr (!Store) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(o));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(o + 1));
+        }
+        _mm256_storeu_si256(o, a);
+        _mm256_storeu_si256(o + 1, b);
+        rel += 8 * step;
+        base += rel >> 16;
+        rel &= 0xFFFF;
+    }
+    p = (static_cast<uint64_t>(base - d) << 16) | rel;
+    return i;
+}
+
+bool have_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 // Integer loop: the sample at the position, advancing by the whole step.
 template <bool Ramp, bool Store> void run_direct(MusVoice& v, int32_t* out, int n, Gains& g) {
     const int8_t* d = v.data;
@@ -37,7 +147,18 @@ template <bool Ramp, bool Store> void run_direct(MusVoice& v, int32_t* out, int 
     const uint32_t istep = v.step >> 16, fstep = v.step & 0xFFFF;
     int32_t gl = g.l, gr = g.r;
     int32_t s = 0;
-    for (int i = 0; i < n; i++) {
+    int i = 0;
+#ifdef MUS_HAVE_AVX2_PATH
+    // Host data has no padding for the 32-bit gathers.
+    if (!Ramp && n > 8 && v.step < (1u << 24) && !(v.flags & MUS_VOICE_HOST) && have_avx2()) {
+        uint64_t p = (static_cast<uint64_t>(pos) << 16) | frac;
+        i = direct_avx2<Store>(d, p, v.step, gl, gr, out, n);
+        out += 2 * i;
+        pos = static_cast<uint32_t>(p >> 16);
+        frac = static_cast<uint32_t>(p & 0xFFFF);
+    }
+#endif
+    for (; i < n; i++) {
         if constexpr (Ramp) {
             gl = clamp_toward(gl, g.il, g.tl);
             gr = clamp_toward(gr, g.ir, g.tr);
@@ -65,79 +186,6 @@ template <bool Ramp, bool Store> void run_direct(MusVoice& v, int32_t* out, int 
     }
 }
 
-template <int Kind>
-inline int32_t interp_value(int32_t s0, int32_t s1, int32_t s2, int32_t f)
-{
-    if constexpr (Kind == kLinear) {
-        return s1 * 65536 + (s0 - s1) * f;
-    } else {
-        return s1 * 65536 + (s1 - s2) * f +
-               static_cast<int32_t>((static_cast<int64_t>((s2 + s0 - 2 * s1) * f) * f) >> 17);
-    }
-}
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define MUS_HAVE_AVX2_PATH 1
-// Linear interpolation of n frames (n > 8) from the 16.16 position p, eight
-// frames at a time. With a step below 1.0 the eight frames read at most nine
-// consecutive bytes, so one 16-byte load and a byte shuffle give each frame
-// the sample before its position and the one at it. (gain × value) >> 16 is
-// computed exactly as gain × (value >> 16) + ((gain × (value & 0xFFFF)) >> 16).
-// Leaves the last 1..8 frames to the caller and returns the frames done.
-template <bool Store>
-__attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, uint32_t step, int32_t gl,
-                                                 int32_t gr, int32_t* out, int n)
-{
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i offs = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(step)));
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256i pick = _mm256_set1_epi32(static_cast<int32_t>(0x80800100u));
-    const __m256i vgl = _mm256_set1_epi32(gl), vgr = _mm256_set1_epi32(gr);
-    const int8_t* base = d + (p >> 16);
-    uint32_t rel = static_cast<uint32_t>(p & 0xFFFF);
-    int i = 0;
-    for (; n - i > 8; i += 8) {
-        const __m256i r = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(rel)), offs);
-        const __m256i idx = _mm256_srli_epi32(r, 16);
-        const __m256i f = _mm256_and_si256(r, low16);
-        const __m256i bytes =
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base - 1)));
-        const __m256i ctrl = _mm256_add_epi32(_mm256_add_epi32(idx, _mm256_slli_epi32(idx, 8)), pick);
-        const __m256i x = _mm256_shuffle_epi8(bytes, ctrl);
-        const __m256i s1 = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
-        const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 24);
-        const __m256i val =
-            _mm256_add_epi32(_mm256_slli_epi32(s1, 16), _mm256_mullo_epi32(_mm256_sub_epi32(s0, s1), f));
-        const __m256i vh = _mm256_srai_epi32(val, 16);
-        const __m256i vl = _mm256_and_si256(val, low16);
-        const __m256i l = _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_mulhi_epu16(vgl, vl));
-        const __m256i rr = _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_mulhi_epu16(vgr, vl));
-        const __m256i lo = _mm256_unpacklo_epi32(l, rr);
-        const __m256i hi = _mm256_unpackhi_epi32(l, rr);
-        __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
-        __m256i b = _mm256_permute2x128_si256(lo, hi, 0x31);
-        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * i);
-        if constexpr (!Store) {
-            a = _mm256_add_epi32(a, _mm256_loadu_si256(o));
-            b = _mm256_add_epi32(b, _mm256_loadu_si256(o + 1));
-        }
-        _mm256_storeu_si256(o, a);
-        _mm256_storeu_si256(o + 1, b);
-        rel += 8 * step;
-        base += rel >> 16;
-        rel &= 0xFFFF;
-    }
-    p = (static_cast<uint64_t>(base - d) << 16) | rel;
-    return i;
-}
-
-bool have_avx2()
-{
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-#endif
-
 // Interpolating loops for steps below 1.0: only the fraction advances, and
 // each carry shifts the remembered samples (s2 <- s1 <- s0) and reads the next
 // one. While the remembered samples may differ from the data before the
@@ -146,8 +194,7 @@ bool have_avx2()
 // two bytes before the position, and the loop reads them from there, which
 // needs no branch per frame.
 template <int Kind, bool Ramp, bool Store>
-void run_interp(MusVoice& v, int32_t* out, int n, Gains& g)
-{
+void run_interp(MusVoice& v, int32_t* out, int n, Gains& g) {
     const int8_t* d = v.data;
     uint32_t pos = v.pos, frac = v.frac;
     const uint32_t fstep = v.step & 0xFFFF;
