@@ -121,6 +121,7 @@ struct MusSequencer {
     int loop_row_set;
     int loop_jump; // row to move to at the end of the row, -1 none
     int valid;     // the song has an order naming a pattern
+    uint64_t subticks; // sub-ticks run since the start
 };
 
 struct MusEngine {
@@ -181,6 +182,9 @@ void mus_voice_add_mod(MusVoice* v, uint8_t kind, int32_t value);
 // any voice wrote, else 0 (the buffer is then cleared).
 int mus_mix_pass(int frames, int song_voices);
 void mus_voice_set_volume(MusVoice* v, int note_volume);
+
+// Output conversion of frames of the mix buffer into the format.
+void mus_convert(const int32_t* mix, void* out, int frames, uint8_t format);
 
 // Sequencer.
 void mus_seq_reset();

@@ -880,7 +880,8 @@ void mus_seq_reset() {
 
 void mus_seq_subtick() {
     MusEngine& En = eng();
-    if (!En.song) return;
+    if (!En.song || !(En.play_flags & 1)) return;
+    En.seq.subticks++;
     if (En.seq.sub_tick == 0) seq_tick();
     En.seq.sub_tick = (En.seq.sub_tick + 1) % 6;
 }
