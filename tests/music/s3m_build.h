@@ -39,7 +39,7 @@ struct Module {
     std::vector<int> orders = {0, 255};
     std::vector<Sample> samples;
     std::vector<std::vector<Cell>> patterns = {{}};
-    std::vector<uint8_t> pans; // 32 default pan bytes, optional
+    std::vector<uint8_t> pans = std::vector<uint8_t>(32, 0); // default pan bytes
 
     Module()
     {
@@ -108,7 +108,7 @@ inline std::vector<uint8_t> build(const Module& m)
     f[0x31] = static_cast<uint8_t>(m.speed);
     f[0x32] = static_cast<uint8_t>(m.tempo);
     f[0x33] = static_cast<uint8_t>(m.master);
-    f[0x35] = m.pans.empty() ? 0 : 252;
+    f[0x35] = 252;
     std::memcpy(f.data() + 0x40, m.channels, 32);
     for (int o : m.orders) f.push_back(static_cast<uint8_t>(o));
     const size_t ins_ptrs = f.size();
