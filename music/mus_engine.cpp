@@ -209,7 +209,9 @@ void render(Sink s, int frames) {
 void update_frames_per() {
     MusEngine& E = g_engine;
     const int64_t old = E.frames_per;
-    E.frames_per = (static_cast<int64_t>(E.rate) * E.frame_ms << 16) / 1000;
+    // Rounded to the nearest: 352.8 frames per 8 ms at 44100 Hz must not run
+    // short, or a timing frame would start one frame early every 125.
+    E.frames_per = ((static_cast<int64_t>(E.rate) * E.frame_ms << 16) + 500) / 1000;
     if (E.frames_per < 1) E.frames_per = 1;
     if (old > 0) E.frames_left = E.frames_left * E.frames_per / old;
 }
@@ -250,6 +252,10 @@ void free_arrays() {
 
 MusEngine& mus_engine() {
     return g_engine;
+}
+
+void mus_convert(const int32_t* mix, void* out, int frames, uint8_t format) {
+    kOne[format_index(format)](mix, static_cast<uint8_t*>(out), frames);
 }
 
 int mus_set_callbacks(mus_alloc_fn alloc, mus_release_fn release, mus_random_fn random, intptr_t a,

@@ -119,8 +119,8 @@ struct MusSequencer {
     int loop_row; // classes 1 and 2: song-wide pattern loop
     int loop_count;
     int loop_row_set;
-    int loop_jump; // row to move to at the end of the row, -1 none
-    int valid;     // the song has an order naming a pattern
+    int loop_jump;     // row to move to at the end of the row, -1 none
+    int valid;         // the song has an order naming a pattern
     uint64_t subticks; // sub-ticks run since the start
 };
 

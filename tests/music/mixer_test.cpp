@@ -6,8 +6,7 @@ using Mixer = MusicEngine;
 
 // A module whose channel 0 plays note (raw byte) of a sample; class 3 keeps
 // channel 0 at the centre pan.
-s3m::Module note_of(std::vector<uint8_t> data, uint32_t c4, int note = 0x40, bool loop = false)
-{
+s3m::Module note_of(std::vector<uint8_t> data, uint32_t c4, int note = 0x40, bool loop = false) {
     s3m::Module m;
     m.version = 0x1400;
     s3m::Sample s;
@@ -20,15 +19,13 @@ s3m::Module note_of(std::vector<uint8_t> data, uint32_t c4, int note = 0x40, boo
     return m;
 }
 
-std::vector<int16_t> render16(size_t frames)
-{
+std::vector<int16_t> render16(size_t frames) {
     std::vector<int16_t> out(2 * frames);
     mus_render(out.data(), out.size() * 2);
     return out;
 }
 
-TEST_F(Mixer, StepFollowsNoteAndRate)
-{
+TEST_F(Mixer, StepFollowsNoteAndRate) {
     struct Case {
         uint32_t c4;
         int note;
@@ -45,7 +42,8 @@ TEST_F(Mixer, StepFollowsNoteAndRate)
         render16(10);
         ASSERT_NE(voice(0), nullptr);
         EXPECT_EQ(voice(0)->step, c.step) << c.c4 << " " << c.note << " " << c.rate;
-        EXPECT_EQ(voice(0)->loop_kind, c.step >= 0x10000 ? 0 : 1); // a step of 1.0 never interpolates
+        EXPECT_EQ(voice(0)->loop_kind,
+                  c.step >= 0x10000 ? 0 : 1); // a step of 1.0 never interpolates
         mus_stop();
         mus_free_song(0, pool);
     }
@@ -53,8 +51,7 @@ TEST_F(Mixer, StepFollowsNoteAndRate)
 
 // Step 0.5 over the samples 0, 100, 100 at full gain: each side gets half of
 // the total gain 65024, so a mixed value is 32512 × the sample value.
-TEST_F(Mixer, ResamplingLoopsOnTheSampleSequence)
-{
+TEST_F(Mixer, ResamplingLoopsOnTheSampleSequence) {
     struct Case {
         uint8_t interp;
         std::vector<double> values;
@@ -75,7 +72,8 @@ TEST_F(Mixer, ResamplingLoopsOnTheSampleSequence)
         const int32_t last = E().mix[10];
         render16(90);
         const int frames = (last + 99999) / 100000;
-        for (int i = 0; i < 40; i++) EXPECT_EQ(E().mix[2 * i], std::max(0, last - 100000 * (i + 1))) << i;
+        for (int i = 0; i < 40; i++)
+            EXPECT_EQ(E().mix[2 * i], std::max(0, last - 100000 * (i + 1))) << i;
         EXPECT_LE(frames, 84);
         EXPECT_EQ(voice(0), nullptr);
         EXPECT_EQ(E().voices[0].flags, MUS_VOICE_FREE);
@@ -84,8 +82,7 @@ TEST_F(Mixer, ResamplingLoopsOnTheSampleSequence)
     }
 }
 
-TEST_F(Mixer, GainChangesRampOverAboutOnePointFourMilliseconds)
-{
+TEST_F(Mixer, GainChangesRampOverAboutOnePointFourMilliseconds) {
     play(note_of(std::vector<uint8_t>(64, 100), 44100, 0x40, true), 0x13);
     std::vector<int16_t> first = render16(4);
     EXPECT_EQ(first[0], (32512 * 100) >> 8); // a new voice starts at its gains
@@ -98,14 +95,13 @@ TEST_F(Mixer, GainChangesRampOverAboutOnePointFourMilliseconds)
     }
 }
 
-TEST_F(Mixer, PanSplitsTheTotalGain)
-{
+TEST_F(Mixer, PanSplitsTheTotalGain) {
     struct Case {
         int master, type; // type 0 starts at pan 24 in load mode 2
         int32_t left, right;
     } cases[] = {
         {0xFF, 0, 65024 - 12192, 12192},
-        {0x7F, 0, 32512, 32512}, // mono: half on each side, whatever the pan
+        {0x7F, 0, 32512, 32512},         // mono: half on each side, whatever the pan
         {0xFF, 8, 16256, 65024 - 16256}, // type 8 starts at pan 96
     };
     for (const Case& c : cases) {
@@ -129,8 +125,7 @@ TEST_F(Mixer, PanSplitsTheTotalGain)
     EXPECT_EQ(voice(0)->target_r, 32512);
 }
 
-TEST_F(Mixer, SeventeenthNoteStealsTheQuietestVoice)
-{
+TEST_F(Mixer, SeventeenthNoteStealsTheQuietestVoice) {
     s3m::Module m = note_of(std::vector<uint8_t>(64, 1), 8363, 0x40, true);
     m.patterns[0].clear();
     for (int c = 0; c < 17; c++) {
@@ -147,20 +142,19 @@ TEST_F(Mixer, SeventeenthNoteStealsTheQuietestVoice)
         }
 }
 
-TEST_F(Mixer, SwitchedOffChannelAdvancesSilently)
-{
+TEST_F(Mixer, SwitchedOffChannelAdvancesSilently) {
     s3m::Module m = note_of(std::vector<uint8_t>(1000, 100), 44100);
     m.channels[0] = 0x80; // class 3: channel 0 marked off
     m.patterns[0] = {{0, 0, 0x40, 1, 64}};
     play(m, 0x13);
     std::vector<int16_t> out = render16(100);
-    for (int16_t s : out) ASSERT_EQ(s, 0);
+    for (int16_t s : out)
+        ASSERT_EQ(s, 0);
     ASSERT_NE(voice(0), nullptr);
     EXPECT_EQ(voice(0)->pos, 100u);
 }
 
-TEST_F(Mixer, HostVoicesPlayWithoutASong)
-{
+TEST_F(Mixer, HostVoicesPlayWithoutASong) {
     static const int8_t data[8] = {50, 50, 50, 50, 50, 50, 50, 50};
     int number = -1;
     ASSERT_EQ(mus_play_sample(data, 44100, 128, 64, 0, 0, 8, &number), 1);
@@ -169,7 +163,8 @@ TEST_F(Mixer, HostVoicesPlayWithoutASong)
     // Host gains: T = 128 × 256, right = T × 64 >> 7.
     EXPECT_EQ(out[0], (16384 * 50) >> 8);
     EXPECT_EQ(out[1], (16384 * 50) >> 8);
-    EXPECT_EQ(E().voices[number].flags & MUS_VOICE_HOST, 0); // ended after its eight samples and freed
+    EXPECT_EQ(E().voices[number].flags & MUS_VOICE_HOST,
+              0); // ended after its eight samples and freed
 }
 
 } // namespace

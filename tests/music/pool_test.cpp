@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-TEST(MusPool, AlignsAndChainsBeyondOneBlock)
-{
+TEST(MusPool, AlignsAndChainsBeyondOneBlock) {
     mus_pool* p = mus_pool_create();
     ASSERT_NE(p, nullptr);
     std::vector<void*> blocks;
@@ -16,13 +15,13 @@ TEST(MusPool, AlignsAndChainsBeyondOneBlock)
         EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 64, 0u);
         blocks.push_back(b);
     }
-    for (void* b : blocks) EXPECT_EQ(mus_pool_free(p, b), 1);
+    for (void* b : blocks)
+        EXPECT_EQ(mus_pool_free(p, b), 1);
     EXPECT_EQ(mus_pool_free(p, blocks[0]), 0); // already freed
     EXPECT_EQ(mus_pool_destroy(p), 1);
 }
 
-TEST(MusPool, RollbackFreesOnlyTemporaryBlocksAndCommitKeepsThem)
-{
+TEST(MusPool, RollbackFreesOnlyTemporaryBlocksAndCommitKeepsThem) {
     mus_pool* p = mus_pool_create();
     void* kept = mus_pool_alloc(p, 8, 8, 0);
     void* temp = mus_pool_alloc(p, 8, 8, 1);
@@ -36,8 +35,7 @@ TEST(MusPool, RollbackFreesOnlyTemporaryBlocksAndCommitKeepsThem)
     EXPECT_EQ(mus_pool_destroy(p), 1);
 }
 
-TEST(MusPool, DestroyRefusesWhileBlocksRemain)
-{
+TEST(MusPool, DestroyRefusesWhileBlocksRemain) {
     mus_pool* p = mus_pool_create();
     void* b = mus_pool_alloc(p, 100, 16, 0);
     EXPECT_EQ(mus_pool_destroy(p), 0);
@@ -48,8 +46,7 @@ TEST(MusPool, DestroyRefusesWhileBlocksRemain)
     EXPECT_EQ(mus_pool_destroy(p), 1);
 }
 
-TEST(MusPool, RejectsBadAlignmentAndSizes)
-{
+TEST(MusPool, RejectsBadAlignmentAndSizes) {
     mus_pool* p = mus_pool_create();
     EXPECT_EQ(mus_pool_alloc(p, 8, 3, 0), nullptr);
     EXPECT_EQ(mus_pool_alloc(p, SIZE_MAX, 16, 0), nullptr);

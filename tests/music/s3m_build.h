@@ -41,31 +41,28 @@ struct Module {
     std::vector<std::vector<Cell>> patterns = {{}};
     std::vector<uint8_t> pans = std::vector<uint8_t>(32, 0); // default pan bytes
 
-    Module()
-    {
+    Module() {
         std::memset(channels, 0xFF, sizeof channels);
-        for (int c = 0; c < 16; c++) channels[c] = static_cast<uint8_t>((c & 1) ? 8 + c / 2 : c / 2);
+        for (int c = 0; c < 16; c++)
+            channels[c] = static_cast<uint8_t>((c & 1) ? 8 + c / 2 : c / 2);
     }
 };
 
-inline void put16(std::vector<uint8_t>& v, size_t at, uint32_t x)
-{
+inline void put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     v[at] = static_cast<uint8_t>(x);
     v[at + 1] = static_cast<uint8_t>(x >> 8);
 }
-inline void put32(std::vector<uint8_t>& v, size_t at, uint32_t x)
-{
+inline void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     put16(v, at, x & 0xFFFF);
     put16(v, at + 2, x >> 16);
 }
-inline size_t align16(std::vector<uint8_t>& v)
-{
-    while (v.size() % 16) v.push_back(0);
+inline size_t align16(std::vector<uint8_t>& v) {
+    while (v.size() % 16)
+        v.push_back(0);
     return v.size();
 }
 
-inline std::vector<uint8_t> pack_pattern(const std::vector<Cell>& cells)
-{
+inline std::vector<uint8_t> pack_pattern(const std::vector<Cell>& cells) {
     std::vector<uint8_t> p = {0, 0};
     for (int row = 0; row < 64; row++) {
         for (const Cell& c : cells) {
@@ -91,8 +88,7 @@ inline std::vector<uint8_t> pack_pattern(const std::vector<Cell>& cells)
     return p;
 }
 
-inline std::vector<uint8_t> build(const Module& m)
-{
+inline std::vector<uint8_t> build(const Module& m) {
     std::vector<uint8_t> f(0x60, 0);
     std::memcpy(f.data(), "test module", 11);
     f[0x1C] = 0x1A;
@@ -110,7 +106,8 @@ inline std::vector<uint8_t> build(const Module& m)
     f[0x33] = static_cast<uint8_t>(m.master);
     f[0x35] = 252;
     std::memcpy(f.data() + 0x40, m.channels, 32);
-    for (int o : m.orders) f.push_back(static_cast<uint8_t>(o));
+    for (int o : m.orders)
+        f.push_back(static_cast<uint8_t>(o));
     const size_t ins_ptrs = f.size();
     f.resize(f.size() + 2 * m.samples.size());
     const size_t pat_ptrs = f.size();
@@ -122,7 +119,8 @@ inline std::vector<uint8_t> build(const Module& m)
         put16(f, ins_ptrs + 2 * i, static_cast<uint32_t>(h / 16));
         f.resize(h + 0x50, 0);
         f[h] = static_cast<uint8_t>(s.type);
-        int64_t len = s.length >= 0 ? s.length : static_cast<int64_t>(s.data.size() / (s.is16 ? 2 : 1));
+        int64_t len =
+            s.length >= 0 ? s.length : static_cast<int64_t>(s.data.size() / (s.is16 ? 2 : 1));
         put32(f, h + 16, static_cast<uint32_t>(len));
         put32(f, h + 20, s.loop_start);
         put32(f, h + 24, s.loop_end);
@@ -145,10 +143,10 @@ inline std::vector<uint8_t> build(const Module& m)
 }
 
 // A looped square-ish sample of n bytes, signed.
-inline Sample loop_sample(size_t n = 256, int volume = 64)
-{
+inline Sample loop_sample(size_t n = 256, int volume = 64) {
     Sample s;
-    for (size_t i = 0; i < n; i++) s.data.push_back(static_cast<uint8_t>(i < n / 2 ? 100 : -100));
+    for (size_t i = 0; i < n; i++)
+        s.data.push_back(static_cast<uint8_t>(i < n / 2 ? 100 : -100));
     s.loop = true;
     s.loop_start = 0;
     s.loop_end = static_cast<uint32_t>(n);

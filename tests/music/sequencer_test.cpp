@@ -6,27 +6,26 @@ constexpr uint32_t kPeriodBase = 0xDA760000u;
 
 using Seq = MusicEngine;
 
-TEST_F(Seq, VolumeSlidesByClassAndTick)
-{
+TEST_F(Seq, VolumeSlidesByClassAndTick) {
     struct Case {
         uint16_t version;
         int param, ticks, volume;
     } cases[] = {
-        {0x1320, 0x0F, 1, 34},  // D0F: down 30 on the first tick too
-        {0x1320, 0x0F, 2, 4},   //      and on every later tick
-        {0x1320, 0xF1, 6, 62},  // DF1: down 2 once
-        {0x1320, 0x1F, 6, 66},  // D1F: up 2 once
-        {0x1320, 0x02, 1, 64},  // D02: nothing on the first tick
-        {0x1320, 0x02, 6, 44},  //      down 4 on each later tick
-        {0x1320, 0x20, 6, 84},  // D20: up 4 on each later tick
-        {0x1320, 0x22, 6, 44},  // classes 1 and 2: the low nibble wins
-        {0x1400, 0x22, 6, 64},  // class 3: both nibbles set slide nothing
-        {0x1400, 0x02, 6, 44},
-        {0x1300, 0x02, 1, 60},  // 0x1300 slides on the first tick as well
+        {0x1320, 0x0F, 1, 34},                        // D0F: down 30 on the first tick too
+        {0x1320, 0x0F, 2, 4},                         //      and on every later tick
+        {0x1320, 0xF1, 6, 62},                        // DF1: down 2 once
+        {0x1320, 0x1F, 6, 66},                        // D1F: up 2 once
+        {0x1320, 0x02, 1, 64},                        // D02: nothing on the first tick
+        {0x1320, 0x02, 6, 44},                        //      down 4 on each later tick
+        {0x1320, 0x20, 6, 84},                        // D20: up 4 on each later tick
+        {0x1320, 0x22, 6, 44},                        // classes 1 and 2: the low nibble wins
+        {0x1400, 0x22, 6, 64},                        // class 3: both nibbles set slide nothing
+        {0x1400, 0x02, 6, 44}, {0x1300, 0x02, 1, 60}, // 0x1300 slides on the first tick as well
         {0x1300, 0x02, 6, 40},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.version << " D" << c.param << " ticks " << c.ticks);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.version << " D" << c.param << " ticks " << c.ticks);
         play(one_note('D', c.param, 32, c.version));
         EXPECT_EQ(volume_after(0, c.ticks), c.volume);
         mus_stop();
@@ -34,8 +33,7 @@ TEST_F(Seq, VolumeSlidesByClassAndTick)
     }
 }
 
-TEST_F(Seq, EffectMemoryIsSharedInClassOneAndSeparateInClassThree)
-{
+TEST_F(Seq, EffectMemoryIsSharedInClassOneAndSeparateInClassThree) {
     for (uint16_t version : {0x1301, 0x1400}) {
         SCOPED_TRACE(version);
         s3m::Module m = one_note('D', 0x01, 32, version);
@@ -50,8 +48,7 @@ TEST_F(Seq, EffectMemoryIsSharedInClassOneAndSeparateInClassThree)
     }
 }
 
-TEST_F(Seq, Volume64BecomesThe63InClassesOneAndTwoAtTheNextRow)
-{
+TEST_F(Seq, Volume64BecomesThe63InClassesOneAndTwoAtTheNextRow) {
     for (uint16_t version : {0x1301, 0x1320, 0x1400}) {
         play(one_note(0, 0, 32, version));
         EXPECT_EQ(volume_after(0, 6), 64);
@@ -61,8 +58,7 @@ TEST_F(Seq, Volume64BecomesThe63InClassesOneAndTwoAtTheNextRow)
     }
 }
 
-TEST_F(Seq, SpeedChangesTheRowLength)
-{
+TEST_F(Seq, SpeedChangesTheRowLength) {
     s3m::Module m = one_note('A', 3);
     m.patterns[0].push_back({2, 0, s3m::kNone, 0, s3m::kNone, 'A', 0});
     play(m);
@@ -76,8 +72,7 @@ TEST_F(Seq, SpeedChangesTheRowLength)
     EXPECT_EQ(E().seq.row, 3);
 }
 
-TEST_F(Seq, BreaksAndJumps)
-{
+TEST_F(Seq, BreaksAndJumps) {
     struct Case {
         uint16_t version;
         char effect;
@@ -100,8 +95,7 @@ TEST_F(Seq, BreaksAndJumps)
     }
 }
 
-TEST_F(Seq, OrderMarkersAndSongEnd)
-{
+TEST_F(Seq, OrderMarkersAndSongEnd) {
     for (int flags : {1, 3}) {
         s3m::Module m;
         m.speed = 1;
@@ -121,8 +115,7 @@ TEST_F(Seq, OrderMarkersAndSongEnd)
     }
 }
 
-TEST_F(Seq, PatternDelayAndPatternLoop)
-{
+TEST_F(Seq, PatternDelayAndPatternLoop) {
     s3m::Module delay = one_note('S', 0xE2);
     play(delay);
     ticks(18);
@@ -134,7 +127,8 @@ TEST_F(Seq, PatternDelayAndPatternLoop)
 
     s3m::Module loop;
     loop.speed = 1;
-    loop.patterns[0] = {{1, 0, s3m::kNone, 0, s3m::kNone, 'S', 0xB0}, {2, 0, s3m::kNone, 0, s3m::kNone, 'S', 0xB2}};
+    loop.patterns[0] = {{1, 0, s3m::kNone, 0, s3m::kNone, 'S', 0xB0},
+                        {2, 0, s3m::kNone, 0, s3m::kNone, 'S', 0xB2}};
     play(loop, 0x17, 44100, MUS_PLAY);
     std::vector<int> rows;
     for (int i = 0; i < 9; i++) {
@@ -145,8 +139,7 @@ TEST_F(Seq, PatternDelayAndPatternLoop)
     EXPECT_EQ(E().play_flags, MUS_PLAY); // repeated rows are no song loop
 }
 
-TEST_F(Seq, NoteCutAndNoteDelayByClass)
-{
+TEST_F(Seq, NoteCutAndNoteDelayByClass) {
     for (uint16_t version : {0x1301, 0x1400}) {
         play(one_note('S', 0xC0, 32, version));
         ticks(2);
@@ -170,8 +163,7 @@ TEST_F(Seq, NoteCutAndNoteDelayByClass)
     }
 }
 
-TEST_F(Seq, PortamentoMovesThePeriod)
-{
+TEST_F(Seq, PortamentoMovesThePeriod) {
     struct Case {
         char effect;
         int param, period;
@@ -201,8 +193,7 @@ TEST_F(Seq, PortamentoMovesThePeriod)
     EXPECT_EQ(v->period, target);
 }
 
-TEST_F(Seq, VibratoAndTremoloTables)
-{
+TEST_F(Seq, VibratoAndTremoloTables) {
     struct Case {
         uint16_t version, flags;
         char effect;
@@ -213,7 +204,7 @@ TEST_F(Seq, VibratoAndTremoloTables)
         {0x1320, 0, 'U', 0x48, 0x30, MUS_MOD_PERIOD_ADD, (97 * 8) >> 7},   // fine vibrato
         {0x1320, 0, 'H', 0x48, 0x31, MUS_MOD_PERIOD_ADD, (-223 * 8) >> 5}, // ramp
         {0x1320, 0, 'H', 0x48, 0x32, MUS_MOD_PERIOD_ADD, (255 * 8) >> 5},  // square
-        {0x1400, 0, 'R', 0x48, 0x30, MUS_MOD_VOLUME_ADD, (98 * 8) >> 6},   // 256-entry sine, entry 16
+        {0x1400, 0, 'R', 0x48, 0x30, MUS_MOD_VOLUME_ADD, (98 * 8) >> 6}, // 256-entry sine, entry 16
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.effect << std::hex << c.param << " " << c.wave_cmd);
@@ -236,8 +227,7 @@ TEST_F(Seq, VibratoAndTremoloTables)
     EXPECT_EQ(ch(0).trem_offset, (97 * 8) >> 6); // classes 1 and 2: a channel offset
 }
 
-TEST_F(Seq, RetriggerCountsTicksByClass)
-{
+TEST_F(Seq, RetriggerCountsTicksByClass) {
     play(one_note('Q', 0x13, 32, 0x1320));
     EXPECT_EQ(volume_after(0, 1), 62); // retriggered on the first tick, volume - 2
     EXPECT_EQ(volume_after(0, 2), 62);
@@ -256,14 +246,14 @@ TEST_F(Seq, RetriggerCountsTicksByClass)
     EXPECT_EQ(volume_after(0, 6), 64);
 }
 
-TEST_F(Seq, NoteFrequencies)
-{
+TEST_F(Seq, NoteFrequencies) {
     EXPECT_EQ(mus_note_table[0], 2048u);
     EXPECT_EQ(mus_note_table[12], 4096u);
     EXPECT_EQ(mus_note_table[60], 65536u);
     EXPECT_EQ(mus_note_table[72], 131072u);
     EXPECT_EQ(mus_note_frequency(8363, 60), 8363u * 256);
-    EXPECT_EQ(kPeriodBase / mus_note_frequency(8363, 60), 1711u); // the S3M period of C-4, 1712, rounded down
+    EXPECT_EQ(kPeriodBase / mus_note_frequency(8363, 60),
+              1711u); // the S3M period of C-4, 1712, rounded down
     play(one_note());
     ticks(1);
     EXPECT_EQ(voice(0)->base_freq, 8363u * 256);
