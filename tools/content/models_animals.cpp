@@ -118,8 +118,9 @@ void build_quad(ModelKit& k, const Quad& q) {
                     {q.head * 0.12f, q.head * 0.14f, q.head * 0.06f}, 6, 4);
         Vec3 eb{s * q.head * 0.55f, hy + q.head * 0.7f, hzc + q.head * 0.1f};
         if (q.ears == Quad::POINTED)
-            k.tube(Q_HEAD, fur, eb, eb + Vec3{s * q.head * 0.2f, q.head * 0.85f, 0}, q.head * 0.3f,
-                   0, 4);
+            k.tube(Q_HEAD, fur, eb + Vec3{0, 0, q.head * 0.15f},
+                   eb + Vec3{s * q.head * 0.35f, q.head * 0.6f, q.head * 0.3f}, q.head * 0.32f, 0,
+                   3);
         else if (q.ears == Quad::ROUND)
             k.ellipsoid(Q_HEAD, fur, eb, {q.head * 0.3f, q.head * 0.3f, q.head * 0.15f}, 6, 4);
         else
@@ -583,8 +584,8 @@ MdlModel cactus() {
 } // namespace
 
 MdlModel model_wolf() {
-    Quad q{24, 9,  4.2f,   4.0f,          3.6f,  3.8f, 1.1f, R_GREY,
-           3,  10, R_GREY, Quad::POINTED, false, true, false};
+    Quad q{24, 9, 4.2f,   4.0f,          4.2f,  4.4f, 1.1f, R_GREY,
+           2,  9, R_SNOW, Quad::POINTED, false, true, false};
     return quad(q, 5, 2001);
 }
 MdlModel model_boar() {

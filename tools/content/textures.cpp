@@ -35,8 +35,10 @@ Image8 grass(uint32_t seed, bool flowers) {
         if (flowers) {
             float f = hash01(x / 2, y / 2, seed + 9);
             if (f > 0.985f) return shade(x % 3 == 0 ? R_GOLD : R_GREY, 13);
-            float patch = fractal(u, v, 3, 2, seed + 5);
-            if (patch > 0.62f) return shade(R_FOLIAGE, static_cast<int>(5 + n * 6 + blade));
+            // small clover clumps: fine enough that rotated neighbours show no seams
+            float patch = fractal(u, v, 16, 2, seed + 5);
+            if (patch > 0.66f) return shade(R_FOLIAGE, static_cast<int>(7 + n * 5 + blade));
+            return shade(R_GRASS, static_cast<int>(std::lround(5 + n * 6 + blade)));
         }
         return shade(R_GRASS, static_cast<int>(std::lround(4 + n * 7 + blade)));
     });
