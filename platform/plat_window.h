@@ -84,6 +84,9 @@ int plat_window_minimized(plat_hwnd hwnd);
 // Borderless full-screen presentation on or off (the desktop keeps its mode).
 void plat_window_set_fullscreen(plat_hwnd hwnd, int on);
 
+// Whether the user may resize the window with its frame.
+void plat_window_set_resizable(plat_hwnd hwnd, int on);
+
 // Window decorations on or off (the caption and frame).
 void plat_window_set_bordered(plat_hwnd hwnd, int on);
 

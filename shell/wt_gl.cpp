@@ -1,0 +1,90 @@
+// The OpenGL context of the main window (see wt_gl.h). Owns gl_active,
+// gl_ready and gl_dedicated and the renderer and vendor names.
+#include "shell/wt_gl.h"
+
+#include "engine/gen_gl.h"
+#include "gui2d/wt_bit.h"
+#include "platform/plat_gl.h"
+#include "platform/plat_msgbox.h"
+#include "platform/plat_window.h"
+#include "shell/wt_dsp.h"
+#include "shell/wt_wnd.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+int g_active = 0;
+int g_ready = 0;
+int g_dedicated = 0;
+std::string g_renderer, g_vendor;
+
+std::string gl_text(GLenum name)
+{
+    const GLubyte* s = glGetString(name);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+} // namespace
+
+int wt_gl_classify(const char* renderer)
+{
+    return (renderer && std::strstr(renderer, "Generic")) ? 0 : 1;
+}
+
+int wt_gl_create(plat_hwnd window)
+{
+    if (!plat_gl_create(window)) {
+        // The caption is "Ошибка" in code page 1251.
+        plat_message_box(0, "ChoosePixelFormat failed", "\xCE\xF8\xE8\xE1\xEA\xE0", MB_OK);
+        plat_post_quit(0);
+        return 0;
+    }
+    glClearDepth(1.0);
+    g_ready = 1;
+    gen_gl_set_ready(1);
+    return 1;
+}
+
+void wt_gl_begin()
+{
+    if (!g_active) {
+        // Headless runs have no context: everything but drawing goes on.
+        if (plat_headless() || !wt_gl_create(wt_wnd_window())) return;
+        g_active = 1;
+        g_renderer = gl_text(GL_RENDERER);
+        g_vendor = gl_text(GL_VENDOR);
+        g_dedicated = wt_gl_classify(g_renderer.c_str());
+        wt_dsp_config* dc = wt_dsp_get_config();
+        if (g_dedicated && dc && dc->mode_copy) dc->mode_copy->kind |= 8;
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(500.0);
+    glClearIndex(0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const wt_bitmap* v = wt_dsp_view();
+    if (v) glViewport(v->x, v->y, v->width, v->height);
+    wt_bit_install_gl();
+}
+
+void wt_gl_swap()
+{
+    if (g_active) plat_gl_swap(wt_wnd_window());
+}
+
+int wt_gl_ready() { return g_ready; }
+int wt_gl_active() { return g_active; }
+int wt_gl_dedicated() { return g_dedicated; }
+const char* wt_gl_renderer() { return g_renderer.c_str(); }
+const char* wt_gl_vendor() { return g_vendor.c_str(); }
+
+void wt_gl_end()
+{
+    if (g_active) plat_gl_destroy();
+    g_active = g_ready = g_dedicated = 0;
+    g_renderer.clear();
+    g_vendor.clear();
+    gen_gl_set_ready(0);
+    wt_bit_install_none();
+}

@@ -1,0 +1,36 @@
+// The OpenGL context of the main window: created once, the first time a
+// display mode is applied, cleared and given the view's viewport after every
+// mode change, and classified as generic or dedicated from its renderer name.
+//
+// Other code tests wt_gl_active() before any OpenGL call outside the frame
+// code; frames end with wt_gl_swap().
+#pragma once
+
+#include "platform/plat_msg.h"
+
+// Called at the end of every successful mode application: creates the
+// context the first time (none in headless mode), clears colour and depth,
+// sets the viewport to the view and installs the OpenGL bitmap routines.
+void wt_gl_begin();
+
+// Creates the context on the window and makes it current; gl_ready = 1.
+// Returns 1, or 0 after the alert "ChoosePixelFormat failed" (the quit
+// message is then posted).
+int wt_gl_create(plat_hwnd window);
+
+// Presents the frame.
+void wt_gl_swap();
+
+int wt_gl_ready();     // 1 once the context was made current
+int wt_gl_active();    // 1 while the context exists: OpenGL calls are allowed
+int wt_gl_dedicated(); // 1 when the renderer name lacks "Generic"
+
+// 1 for a renderer name without "Generic" (also an empty or null one), else 0.
+int wt_gl_classify(const char* renderer);
+
+// The renderer and vendor names of the context ("" without one).
+const char* wt_gl_renderer();
+const char* wt_gl_vendor();
+
+// Forgets the context (shutdown and tests).
+void wt_gl_end();

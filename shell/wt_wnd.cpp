@@ -1,0 +1,207 @@
+// The main window (see wt_wnd.h). Owns the kept configuration, the chain's
+// middle links, the shutdown and help handlers, the message-box owner, the
+// last virtual key and the priority state; installs the toolkit's hooks for
+// the message box, the OpenGL query, the active cells, full screen and the
+// close request.
+#include "shell/wt_wnd.h"
+
+#include "input/gen_keyboard.h"
+#include "platform/plat_msgbox.h"
+#include "platform/plat_window.h"
+#include "shell/wt_dsp.h"
+#include "shell/wt_gl.h"
+#include "toolkit/wt_error.h"
+#include "toolkit/wt_hooks.h"
+
+#include <cstring>
+
+namespace {
+
+wt_wnd_config* g_config = nullptr;
+plat_wndproc g_input_link = nullptr;
+plat_wndproc g_sound_link = nullptr;
+void (*g_shutdown)() = nullptr;
+int (*g_help_open)() = nullptr;
+void (*g_about)() = nullptr;
+plat_hwnd g_box_owner = 0;
+std::uint32_t g_last_key = 0;
+int g_priority = 0;
+
+int box_hook(const char* text, const char* caption, unsigned type)
+{
+    return plat_message_box(g_box_owner, text, caption, type);
+}
+
+const char* renderer_hook() { return wt_gl_active() ? wt_gl_renderer() : nullptr; }
+
+int to_window_hook()
+{
+    if (!wt_dsp_fullscreen()) return 0;
+    return wt_dsp_toggle_fullscreen();
+}
+
+void to_fullscreen_hook()
+{
+    if (!wt_dsp_fullscreen()) wt_dsp_toggle_fullscreen();
+}
+
+void install_hooks()
+{
+    wt_set_message_box_hook(box_hook);
+    wt_set_gl_renderer_hook(renderer_hook);
+    wt_set_fullscreen_hooks(to_window_hook, to_fullscreen_hook);
+    wt_set_app_active_cells(g_config ? g_config->active_cell : nullptr, wt_dsp_active_cell());
+    wt_set_close_request(wt_wnd_close_request);
+    const wt_dsp_config* dc = wt_dsp_get_config();
+    if (dc) wt_set_display_logging_cell(&dc->log_alerts);
+}
+
+void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0)
+{
+    plat_msg_post(wt_wnd_window(), m, w, l);
+}
+
+} // namespace
+
+void wt_wnd_default_config(wt_wnd_config* c)
+{
+    if (!c) return;
+    std::memset(c, 0, sizeof *c);
+    c->menu_name = "KWENDO";
+    c->icon_name = "KWENDO";
+    c->x = -1;
+    c->y = -1;
+    c->width = 320;
+    c->height = 240;
+    c->min_width = 320;
+    c->min_height = 240;
+    c->display_menu = 1;
+    c->resolution_pos = 7;
+    c->mode_menu_first = 2;
+    c->window_procedure = wt_wnd_proc;
+}
+
+int wt_wnd_open(wt_wnd_config* config)
+{
+    if (!config) return 0;
+    if (plat_init(PLAT_AUTO) != 1) return 0;
+    // A running copy was asked to come to the front; this copy ends silently.
+    if (plat_instance_acquire(config->class_name) == 0) return 0;
+    g_config = config;
+    if (!wt_dsp_prepare()) return 0;
+    if (!wt_wnd_create(config)) return 0;
+    plat_instance_set_window(config->window);
+    install_hooks();
+    if (config->language_hook) config->language_hook();
+    g_priority = 1;
+    return 1;
+}
+
+int wt_wnd_create(wt_wnd_config* config)
+{
+    if (!config) return 0;
+    if (!g_config) g_config = config;
+    plat_wndproc proc = config->window_procedure ? config->window_procedure : wt_wnd_proc;
+    plat_hwnd w = plat_window_create(config->title, config->x, config->y, config->width,
+                                     config->height, proc);
+    if (!w) return 0;
+    config->window = w;
+    if (!g_box_owner) g_box_owner = w;
+    return 1;
+}
+
+void wt_wnd_show()
+{
+    if (g_config && g_config->window) plat_window_show(g_config->window, 1);
+}
+
+void wt_wnd_close()
+{
+    if (g_config && plat_window_exists(g_config->window)) plat_window_destroy(g_config->window);
+    if (g_config) g_config->window = 0;
+    g_config = nullptr;
+    g_box_owner = 0;
+    g_last_key = 0;
+    plat_instance_release();
+}
+
+wt_wnd_config* wt_wnd_get_config() { return g_config; }
+plat_hwnd wt_wnd_window() { return g_config ? g_config->window : 0; }
+
+void wt_wnd_set_links(plat_wndproc input_link, plat_wndproc sound_link)
+{
+    g_input_link = input_link;
+    g_sound_link = sound_link;
+}
+
+void wt_wnd_set_shutdown(void (*shutdown)()) { g_shutdown = shutdown; }
+
+void wt_wnd_set_help(int (*help_open)(), void (*about)())
+{
+    g_help_open = help_open;
+    g_about = about;
+}
+
+std::uint32_t wt_wnd_last_key() { return g_last_key; }
+
+plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam,
+                         plat_lparam lparam)
+{
+    if (plat_key_async(VK_SHIFT)) gen_keyboard_set(GEN_KEYBOARD_SHIFT, 1);
+    (void)plat_key_async(VK_CONTROL); // queried, not used
+
+    switch (message) {
+    case WM_CLOSE:
+        if (g_shutdown) g_shutdown();
+        break;
+    case WM_KEYDOWN: {
+        g_last_key = static_cast<std::uint32_t>(wparam);
+        int vk = static_cast<int>(wparam);
+        int scan = gen_keyboard_scan_for_vk(vk);
+        if (scan) gen_keyboard_set(scan, 1);
+        // Letters stop here: the rest of the chain never sees them.
+        if (vk >= 'A' && vk <= 'Z') return 1;
+        if (vk == VK_F1 && g_help_open) g_help_open();
+        break;
+    }
+    case WM_COMMAND:
+        switch (plat_lo_word(wparam)) {
+        case 40004: post_main(WM_LBUTTONDOWN); break;
+        case 40005: post_main(WM_CLOSE); break;
+        case 41001:
+            if (g_help_open) g_help_open();
+            break;
+        case 41002:
+            if (g_about) g_about();
+            break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+
+    if (g_input_link) g_input_link(hwnd, message, wparam, lparam);
+    if (g_sound_link) g_sound_link(hwnd, message, wparam, lparam);
+    return wt_dsp_proc(hwnd, message, wparam, lparam);
+}
+
+int wt_wnd_fatal(const char* text)
+{
+    wt_message_box(text, g_config ? g_config->title : nullptr, MB_ICONEXCLAMATION);
+    post_main(WM_CLOSE);
+    return 0;
+}
+
+void wt_wnd_set_active(int state)
+{
+    wt_dsp_set_active(state == 1 ? 1 : 0);
+    g_priority = state == 1 ? 1 : 0;
+}
+
+void wt_wnd_close_request()
+{
+    wt_dsp_set_active(0);
+    post_main(WM_CLOSE);
+}
+
+int wt_wnd_priority() { return g_priority; }

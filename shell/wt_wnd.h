@@ -1,0 +1,104 @@
+// The program's main window: its configuration record, the single-instance
+// rule, the chain of window procedures every message passes through, the
+// keys and commands handled before the chain, the active state that pauses
+// the game, fatal alerts and the close request.
+//
+// Start-up fills a wt_wnd_config (class name, title, sizes, the shared cells
+// active_cell, ready_cell, fullscreen_cell ...), sets the chain's middle links
+// (wt_wnd_set_links) and the shutdown run on WM_CLOSE (wt_wnd_set_shutdown),
+// then calls wt_wnd_open. The window is created hidden; wt_wnd_show shows it.
+// Messages are then pumped with plat_msg_peek / plat_msg_dispatch
+// (platform/plat_msg.h); they reach wt_wnd_proc, then the input link, the
+// sound link and wt_dsp_proc (shell/wt_dsp.h), which ends with the platform's
+// default procedure.
+#pragma once
+
+#include "platform/plat_msg.h"
+
+#include <cstdint>
+
+struct wt_dsp_resolution;
+struct wt_language_set;
+
+struct wt_wnd_config {
+    char class_name[32];   // window class; also the single-instance key
+    char title[32];        // caption; caption of wt_wnd_fatal boxes
+    const char* menu_name; // "KWENDO"
+    const char* icon_name; // "KWENDO"
+    const char* cursor_name; // null: the standard arrow
+    const wt_dsp_resolution* resolution_list;
+    int16_t x, y;          // default position; negative: centred
+    int16_t width, height; // default client size (320 x 240)
+    int16_t min_width, margin_x;
+    int16_t min_height, margin_y;
+    int32_t game_menu, language_pos;
+    wt_language_set* languages;
+    void (*language_hook)(); // called after each rebuild of the menu bar
+    int32_t display_menu, resolution_pos;
+    int32_t mode_menu, mode_menu_first;
+    int32_t default_fullscreen;
+    int* active_cell;     // 1 while the window is active
+    int* ready_cell;      // 1 once a display mode is fully applied
+    int* fullscreen_cell; // full-screen state after each mode change
+    int* low_cell;        // 1 while the mode has the low resolution's size
+    int* high_cell;       // 1 while the mode has the high resolution's size
+    void* instance;
+    const char* command_line;
+    int show_command;
+    plat_wndproc window_procedure; // wt_wnd_proc
+    plat_hwnd window;              // set by wt_wnd_create
+};
+
+// A configuration with the shipped values (class and title empty, cells null,
+// the window procedure wt_wnd_proc).
+void wt_wnd_default_config(wt_wnd_config* config);
+
+// Opens the window: single instance, display preparation, the window, the
+// display's mode list and the menu hook. 1 on success, 0 when start-up must
+// stop (also when another copy runs: it was brought to the front).
+int wt_wnd_open(wt_wnd_config* config);
+
+// Creates the (hidden) window of the configuration. 1, or 0 on failure.
+int wt_wnd_create(wt_wnd_config* config);
+
+// Shows the main window (the splash screen's removal does this at start-up).
+void wt_wnd_show();
+
+// Closes the window if it still exists and forgets the configuration
+// (orderly shutdown and tests).
+void wt_wnd_close();
+
+// The configuration kept by wt_wnd_open (null before).
+wt_wnd_config* wt_wnd_get_config();
+// The main window (0 before it exists).
+plat_hwnd wt_wnd_window();
+
+// The first procedure of the chain.
+plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam,
+                         plat_lparam lparam);
+
+// The middle links of the chain: input, then sound. Their results are
+// ignored. Null links are skipped.
+void wt_wnd_set_links(plat_wndproc input_link, plat_wndproc sound_link);
+
+// The orderly shutdown run on WM_CLOSE before the window is destroyed.
+void wt_wnd_set_shutdown(void (*shutdown)());
+
+// Help (F1, command 41001) and about box (41002) handlers.
+void wt_wnd_set_help(int (*help_open)(), void (*about)());
+
+// The last virtual key received with WM_KEYDOWN.
+std::uint32_t wt_wnd_last_key();
+
+// Shows text with the window title as caption, then posts WM_CLOSE. Returns 0.
+int wt_wnd_fatal(const char* text);
+
+// 1: active, high priority; any other value: inactive, normal priority.
+void wt_wnd_set_active(int state);
+
+// The close request: active = 0 and WM_CLOSE posted to the window.
+void wt_wnd_close_request();
+
+// Process priority class as last set: 1 high, 0 normal. (The desktop does
+// not let an ordinary process raise its priority; the state is kept.)
+int wt_wnd_priority();
