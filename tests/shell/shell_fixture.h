@@ -1,0 +1,137 @@
+// A headless main window for shell tests: a temporary current directory, the
+// keyboard vector, the window opened with spy links in the chain, and the
+// display started (no OpenGL context without a display).
+#pragma once
+
+#include "input/gen_keyboard.h"
+#include "platform/plat_window.h"
+#include "shell/wt_dsp.h"
+#include "shell/wt_gl.h"
+#include "shell/wt_wnd.h"
+#include "toolkit/wt_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+struct shell_spy {
+    static inline std::vector<std::uint32_t> input, sound;
+    static inline int shutdowns = 0, helps = 0, abouts = 0;
+    static plat_lresult input_link(plat_hwnd, std::uint32_t m, plat_wparam, plat_lparam)
+    {
+        input.push_back(m);
+        return 0;
+    }
+    static plat_lresult sound_link(plat_hwnd, std::uint32_t m, plat_wparam, plat_lparam)
+    {
+        sound.push_back(m);
+        return 0;
+    }
+    static void shutdown() { ++shutdowns; }
+    static int help()
+    {
+        ++helps;
+        return 1;
+    }
+    static void about() { ++abouts; }
+};
+
+class ShellWindow : public ::testing::Test {
+  protected:
+    // Open with the display started in a window of this client size.
+    virtual plat_mode mode() { return PLAT_HEADLESS; }
+    virtual int view_width() { return 320; }
+    virtual int view_height() { return 240; }
+
+    void SetUp() override
+    {
+        if (mode() == PLAT_HEADLESS) setenv("KWENDO_HEADLESS", "1", 1);
+        else unsetenv("KWENDO_HEADLESS");
+        setenv("KWENDO_UNATTENDED", "1", 1);
+        old_dir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() /
+              ("kwendo-shell-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        if (plat_init(mode()) != 1) GTEST_SKIP() << "no display";
+        ASSERT_EQ(gen_keyboard_init(), 1);
+        shell_spy::input.clear();
+        shell_spy::sound.clear();
+        shell_spy::shutdowns = shell_spy::helps = shell_spy::abouts = 0;
+        wt_wnd_default_config(&cfg);
+        std::snprintf(cfg.class_name, sizeof cfg.class_name, "kwtest%d_%d", int(getpid()), counter);
+        std::snprintf(cfg.title, sizeof cfg.title, "Kwendo test");
+        cfg.active_cell = &active;
+        cfg.ready_cell = &ready;
+        cfg.fullscreen_cell = &fullscreen;
+        ASSERT_EQ(wt_wnd_open(&cfg), 1);
+        wt_wnd_set_links(shell_spy::input_link, shell_spy::sound_link);
+        wt_wnd_set_shutdown(shell_spy::shutdown);
+        wt_wnd_set_help(shell_spy::help, shell_spy::about);
+        wt_dsp_set_window_size(view_width(), view_height());
+        dcfg.mode_copy = &mode_copy;
+        dcfg.view_copy = &view_copy;
+        ASSERT_EQ(wt_dsp_open(&dcfg), 1);
+        wt_wnd_show();
+        plat_msg_clear();
+        opened = true;
+    }
+
+    void TearDown() override
+    {
+        if (opened) {
+            wt_dsp_close();
+            wt_wnd_close();
+            wt_gl_end();
+            wt_wnd_set_links(nullptr, nullptr);
+            wt_wnd_set_shutdown(nullptr);
+            wt_wnd_set_help(nullptr, nullptr);
+            wt_set_close_request(nullptr);
+            wt_set_message_box_hook(nullptr);
+            wt_set_gl_renderer_hook(nullptr);
+            wt_set_app_active_cells(nullptr, nullptr);
+            wt_set_fullscreen_hooks(nullptr, nullptr);
+            wt_set_display_logging_cell(nullptr);
+            gen_keyboard_free();
+        }
+        plat_shutdown();
+        std::filesystem::current_path(old_dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Sends a message through the chain as the dispatcher would.
+    plat_lresult send(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0)
+    {
+        return plat_msg_send(cfg.window, m, w, l);
+    }
+
+    // The messages waiting in the queue, removed.
+    std::vector<plat_msg> drain()
+    {
+        std::vector<plat_msg> out;
+        plat_msg m;
+        while (plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD)) out.push_back(m);
+        return out;
+    }
+
+    static bool has(const std::vector<plat_msg>& q, std::uint32_t m, plat_wparam w = ~plat_wparam(0))
+    {
+        for (const plat_msg& x : q)
+            if (x.message == m && (w == ~plat_wparam(0) || x.wparam == w)) return true;
+        return false;
+    }
+
+    wt_wnd_config cfg{};
+    wt_dsp_config dcfg{};
+    wt_dsp_mode mode_copy{};
+    wt_bitmap view_copy{};
+    int active = 0, ready = 0, fullscreen = 0;
+    bool opened = false;
+    std::filesystem::path dir, old_dir;
+    static inline int counter = 0;
+};
