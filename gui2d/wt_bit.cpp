@@ -22,15 +22,13 @@ namespace {
 // for gigabytes.
 constexpr long kMaxPixels = 1L << 26;
 
-void put16(unsigned char* p, int v)
-{
+void put16(unsigned char* p, int v) {
     p[0] = static_cast<unsigned char>(v & 0xFF);
     p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
 }
 
 // The rectangle clipped to the bitmap; false when nothing is left.
-bool clip_to(const wt_bitmap* b, const wt_rect* r, int* x, int* y, int* w, int* h)
-{
+bool clip_to(const wt_bitmap* b, const wt_rect* r, int* x, int* y, int* w, int* h) {
     int x0 = 0, y0 = 0, x1 = b->width, y1 = b->height;
     if (r) {
         x0 = std::max<int>(r->x, 0);
@@ -47,21 +45,19 @@ bool clip_to(const wt_bitmap* b, const wt_rect* r, int* x, int* y, int* w, int* 
 }
 
 // Opens a file for writing; names use `\` or `/` and any letter case.
-FILE* open_write(const char* path, char* mapped, int size)
-{
-    if (!wt_io_map_path(path, mapped, size)) std::snprintf(mapped, static_cast<size_t>(size), "%s", path);
+FILE* open_write(const char* path, char* mapped, int size) {
+    if (!wt_io_map_path(path, mapped, size))
+        std::snprintf(mapped, static_cast<size_t>(size), "%s", path);
     return std::fopen(mapped, "wb");
 }
 
-bool finish(FILE* f, const char* mapped, bool ok)
-{
+bool finish(FILE* f, const char* mapped, bool ok) {
     if (std::fclose(f) != 0) ok = false;
     if (!ok) std::remove(mapped);
     return ok;
 }
 
-int save_pcx(const wt_bitmap* b, const char* path, int x, int y, int w, int h)
-{
+int save_pcx(const wt_bitmap* b, const char* path, int x, int y, int w, int h) {
     if (b->depth != 8 || !b->pixels) return 0;
     char mapped[1024];
     FILE* f = open_write(path, mapped, sizeof mapped);
@@ -86,7 +82,8 @@ int save_pcx(const wt_bitmap* b, const char* path, int x, int y, int w, int h)
         int n = 0;
         for (int i = 0; i < w;) {
             int run = 1;
-            while (i + run < w && run < 63 && src[i + run] == src[i]) ++run;
+            while (i + run < w && run < 63 && src[i + run] == src[i])
+                ++run;
             if (run >= 2) {
                 row[n++] = static_cast<unsigned char>(0xC0 | run);
                 row[n++] = src[i];
@@ -108,8 +105,7 @@ int save_pcx(const wt_bitmap* b, const char* path, int x, int y, int w, int h)
     return finish(f, mapped, ok) ? 1 : 0;
 }
 
-int save_tga(const wt_bitmap* view, const char* path, int x, int y, int w, int h)
-{
+int save_tga(const wt_bitmap* view, const char* path, int x, int y, int w, int h) {
     char mapped[1024];
     FILE* f = open_write(path, mapped, sizeof mapped);
     if (!f) return 0;
@@ -134,7 +130,8 @@ int save_tga(const wt_bitmap* view, const char* path, int x, int y, int w, int h
     int gl_y = view->y + (view->height - (y + h));
     for (int i = 0; ok && i < h; ++i) {
         glReadPixels(gl_x, gl_y + i, w, 1, GL_RGB, GL_UNSIGNED_BYTE, row);
-        for (int k = 0; k < w; ++k) std::swap(row[k * 3], row[k * 3 + 2]);
+        for (int k = 0; k < w; ++k)
+            std::swap(row[k * 3], row[k * 3 + 2]);
         ok = std::fwrite(row, 1, static_cast<size_t>(w) * 3, f) == static_cast<size_t>(w) * 3;
     }
     if (row) wt_mem_free(row);
@@ -143,8 +140,7 @@ int save_tga(const wt_bitmap* view, const char* path, int x, int y, int w, int h
 
 } // namespace
 
-int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags)
-{
+int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags) {
     if (!bitmap) return 0;
     std::memset(bitmap, 0, sizeof *bitmap);
     if (!path) return 0;
@@ -153,7 +149,8 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags)
     long size = -1;
     if (wt_io_fseek(f, 0, SEEK_END) == 0) size = wt_io_ftell(f);
     unsigned char head[128];
-    bool ok = size >= 128 && wt_io_fseek(f, 0, SEEK_SET) == 0 && wt_io_fread(head, 1, 128, f) == 128;
+    bool ok =
+        size >= 128 && wt_io_fseek(f, 0, SEEK_SET) == 0 && wt_io_fread(head, 1, 128, f) == 128;
     bool want_palette = (flags & 1) != 0;
     if (ok && want_palette && size < 128 + 768) ok = false;
     long w = 0, h = 0;
@@ -170,12 +167,14 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags)
     if (ok) {
         pixels = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(w * h)));
         if (want_palette) palette = static_cast<unsigned char*>(wt_mem_alloc(768));
-        if (data_size > 0) data = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(data_size)));
+        if (data_size > 0)
+            data = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(data_size)));
         ok = pixels && (!want_palette || palette) && (data_size == 0 || data);
     }
     if (ok && data_size > 0)
         ok = wt_io_fseek(f, 128, SEEK_SET) == 0 &&
-             wt_io_fread(data, 1, static_cast<size_t>(data_size), f) == static_cast<size_t>(data_size);
+             wt_io_fread(data, 1, static_cast<size_t>(data_size), f) ==
+                 static_cast<size_t>(data_size);
     if (ok) {
         // One continuous run-length stream; a run is cut at the end of the pixels.
         std::memset(pixels, 0, static_cast<size_t>(w * h));
@@ -213,8 +212,7 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags)
     return 1;
 }
 
-int wt_bit_create(wt_bitmap* bitmap, const wt_rect* rect)
-{
+int wt_bit_create(wt_bitmap* bitmap, const wt_rect* rect) {
     if (!bitmap || !rect || rect->width < 1 || rect->height < 1) return 0;
     size_t n = static_cast<size_t>(rect->width) * static_cast<size_t>(rect->height);
     unsigned char* p = static_cast<unsigned char*>(wt_mem_alloc(n));
@@ -230,8 +228,7 @@ int wt_bit_create(wt_bitmap* bitmap, const wt_rect* rect)
     return 1;
 }
 
-int wt_bit_save(wt_bitmap* bitmap, const char* path, const wt_rect* rect, int flags)
-{
+int wt_bit_save(wt_bitmap* bitmap, const char* path, const wt_rect* rect, int flags) {
     if (!bitmap || !path) return 0;
     int x, y, w, h;
     if (!clip_to(bitmap, rect, &x, &y, &w, &h)) return 0;
@@ -239,8 +236,7 @@ int wt_bit_save(wt_bitmap* bitmap, const char* path, const wt_rect* rect, int fl
     return save_pcx(bitmap, path, x, y, w, h);
 }
 
-void wt_bit_free(wt_bitmap* bitmap)
-{
+void wt_bit_free(wt_bitmap* bitmap) {
     if (!bitmap) return;
     if (bitmap->owns_palette && bitmap->palette) wt_mem_free(bitmap->palette);
     bitmap->palette = nullptr;
@@ -251,8 +247,7 @@ void wt_bit_free(wt_bitmap* bitmap)
     bitmap->texture = 0;
 }
 
-void wt_bit_fill(wt_bitmap* bitmap, const wt_rect* rect, int value)
-{
+void wt_bit_fill(wt_bitmap* bitmap, const wt_rect* rect, int value) {
     if (!bitmap || !bitmap->pixels) return;
     int bpp = bitmap->depth == 32 ? 4 : 1;
     int x, y, w, h;
@@ -262,8 +257,7 @@ void wt_bit_fill(wt_bitmap* bitmap, const wt_rect* rect, int value)
                     value & 0xFF, static_cast<size_t>(w) * bpp);
 }
 
-int wt_bit_find_box(const wt_bitmap* bitmap, const wt_rect* rect, wt_rect* result)
-{
+int wt_bit_find_box(const wt_bitmap* bitmap, const wt_rect* rect, wt_rect* result) {
     if (!bitmap || !result) return 0;
     wt_rect whole{0, 0, bitmap->width, bitmap->height};
     *result = whole;
@@ -275,7 +269,8 @@ int wt_bit_find_box(const wt_bitmap* bitmap, const wt_rect* rect, wt_rect* resul
         const unsigned char* row = bitmap->pixels + static_cast<size_t>(j) * bitmap->width * bpp;
         for (int i = x; i < x + w; ++i) {
             bool set = false;
-            for (int k = 0; k < bpp; ++k) set |= row[i * bpp + k] != 0;
+            for (int k = 0; k < bpp; ++k)
+                set |= row[i * bpp + k] != 0;
             if (!set) continue;
             x0 = std::min(x0, i);
             x1 = std::max(x1, i);
@@ -289,8 +284,7 @@ int wt_bit_find_box(const wt_bitmap* bitmap, const wt_rect* rect, wt_rect* resul
     return 1;
 }
 
-int wt_bit_set_box(wt_bitmap* bitmap, const wt_rect* rect)
-{
+int wt_bit_set_box(wt_bitmap* bitmap, const wt_rect* rect) {
     if (!bitmap) return 0;
     wt_rect b;
     if (!wt_bit_find_box(bitmap, rect, &b)) return 0;

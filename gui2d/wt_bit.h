@@ -16,7 +16,7 @@ struct wt_rect {
 };
 
 struct wt_bitmap {
-    int16_t x, y;                   // position on the target
+    int16_t x, y;                    // position on the target
     int16_t base_width, base_height; // size at load or creation
     int16_t width, height;           // current size
     int16_t depth;                   // 8 (palette indices) or 32 (red, green, blue, alpha)

@@ -27,8 +27,7 @@ void screen_none(wt_bitmap*, const wt_rect*, const wt_rect*, int, bool) {}
 
 // Uploads the 32-bit pixels of the bitmap into a new texture (through the
 // engine's texture helpers, which clamp to the largest texture size).
-void make_texture(wt_bitmap* b)
-{
+void make_texture(wt_bitmap* b) {
     uint32_t tex = gen_tex_gl_create();
     if (!tex) return;
     size_t n = static_cast<size_t>(b->width) * static_cast<size_t>(b->height) * 4;
@@ -49,8 +48,7 @@ void make_texture(wt_bitmap* b)
 }
 
 void screen_gl(wt_bitmap* src, const wt_rect* target_rect, const wt_rect* source_rect, int flags,
-               bool transparent)
-{
+               bool transparent) {
     const wt_bitmap* view = wt_dsp_view();
     if (!view || !src || !src->pixels || src->width < 1 || src->height < 1) return;
     int vw = view->width, vh = view->height;
@@ -82,10 +80,14 @@ void screen_gl(wt_bitmap* src, const wt_rect* target_rect, const wt_rect* source
         int w = std::min<int>(s.width, t.width), h = std::min<int>(s.height, t.height);
         int ox = 0, oy = 0, sxo = 0, syo = 0;
         if (flags & WT_BIT_CENTER) {
-            if (s.width < t.width) ox = (t.width - s.width) / 2;
-            else sxo = (s.width - t.width) / 2;
-            if (s.height < t.height) oy = (t.height - s.height) / 2;
-            else syo = (s.height - t.height) / 2;
+            if (s.width < t.width)
+                ox = (t.width - s.width) / 2;
+            else
+                sxo = (s.width - t.width) / 2;
+            if (s.height < t.height)
+                oy = (t.height - s.height) / 2;
+            else
+                syo = (s.height - t.height) / 2;
         }
         tx0 = t.x + ox;
         ty0 = t.y + oy;
@@ -98,10 +100,22 @@ void screen_gl(wt_bitmap* src, const wt_rect* target_rect, const wt_rect* source
     }
     // Cut what lies outside the view; the texture span shrinks in proportion.
     double du = (sx1 - sx0) / (tx1 - tx0), dv = (sy1 - sy0) / (ty1 - ty0);
-    if (tx0 < 0) { sx0 += -tx0 * du; tx0 = 0; }
-    if (ty0 < 0) { sy0 += -ty0 * dv; ty0 = 0; }
-    if (tx1 > vw) { sx1 -= (tx1 - vw) * du; tx1 = vw; }
-    if (ty1 > vh) { sy1 -= (ty1 - vh) * dv; ty1 = vh; }
+    if (tx0 < 0) {
+        sx0 += -tx0 * du;
+        tx0 = 0;
+    }
+    if (ty0 < 0) {
+        sy0 += -ty0 * dv;
+        ty0 = 0;
+    }
+    if (tx1 > vw) {
+        sx1 -= (tx1 - vw) * du;
+        tx1 = vw;
+    }
+    if (ty1 > vh) {
+        sy1 -= (ty1 - vh) * dv;
+        ty1 = vh;
+    }
     if (tx1 <= tx0 || ty1 <= ty0) return;
 
     double hw = vw / 2, hh = vh / 2; // integer halves
@@ -169,8 +183,7 @@ screen_routine g_screen = screen_none;
 
 // Software copy between 8-bit bitmaps.
 void draw_soft(wt_bitmap* dst, const wt_bitmap* src, const wt_rect* target_rect,
-               const wt_rect* source_rect, int flags, bool transparent)
-{
+               const wt_rect* source_rect, int flags, bool transparent) {
     if (!dst || !src || !dst->pixels || !src->pixels || dst->depth != 8 || src->depth != 8) return;
     wt_rect s = source_rect ? *source_rect : wt_rect{0, 0, src->width, src->height};
     wt_rect t = target_rect ? *target_rect : wt_rect{0, 0, dst->width, dst->height};
@@ -189,10 +202,14 @@ void draw_soft(wt_bitmap* dst, const wt_bitmap* src, const wt_rect* target_rect,
         tw = std::min<int>(s.width, t.width);
         th = std::min<int>(s.height, t.height);
         if (flags & WT_BIT_CENTER) {
-            if (s.width < t.width) tx += (t.width - s.width) / 2;
-            else sx0 += (s.width - t.width) / 2;
-            if (s.height < t.height) ty += (t.height - s.height) / 2;
-            else sy0 += (s.height - t.height) / 2;
+            if (s.width < t.width)
+                tx += (t.width - s.width) / 2;
+            else
+                sx0 += (s.width - t.width) / 2;
+            if (s.height < t.height)
+                ty += (t.height - s.height) / 2;
+            else
+                sy0 += (s.height - t.height) / 2;
         }
     }
     long i0 = std::max(0L, -tx), j0 = std::max(0L, -ty);
@@ -213,8 +230,7 @@ void draw_soft(wt_bitmap* dst, const wt_bitmap* src, const wt_rect* target_rect,
 }
 
 void draw_any(wt_bitmap* target, wt_bitmap* source, const wt_rect* target_rect,
-              const wt_rect* source_rect, int flags, bool transparent)
-{
+              const wt_rect* source_rect, int flags, bool transparent) {
     if (!source) return;
     if (wt_dsp_ready() && !(flags & WT_BIT_TO_BITMAP))
         g_screen(source, target_rect, source_rect, flags, transparent);
@@ -230,15 +246,13 @@ struct rect_rec {
 
 rect_rec* g_rects = nullptr;
 
-void default_view_size(int* w, int* h)
-{
+void default_view_size(int* w, int* h) {
     const wt_wnd_config* c = wt_wnd_get_config();
     *w = (c && c->width > 0) ? c->width : 320;
     *h = (c && c->height > 0) ? c->height : 240;
 }
 
-void rescale_one(rect_rec* r)
-{
+void rescale_one(rect_rec* r) {
     const wt_bitmap* view = wt_dsp_view();
     int dw, dh;
     default_view_size(&dw, &dh);
@@ -254,25 +268,30 @@ void rescale_one(rect_rec* r)
 } // namespace
 
 void wt_bit_draw(wt_bitmap* target, wt_bitmap* source, const wt_rect* target_rect,
-                 const wt_rect* source_rect, int flags)
-{
+                 const wt_rect* source_rect, int flags) {
     draw_any(target, source, target_rect, source_rect, flags, false);
 }
 
 void wt_bit_draw_transparent(wt_bitmap* target, wt_bitmap* source, const wt_rect* target_rect,
-                             const wt_rect* source_rect, int flags)
-{
+                             const wt_rect* source_rect, int flags) {
     draw_any(target, source, target_rect, source_rect, flags, true);
 }
 
-void wt_bit_set_fade(int level) { g_fade = std::clamp(level, 0, 100); }
-int wt_bit_get_fade() { return g_fade; }
+void wt_bit_set_fade(int level) {
+    g_fade = std::clamp(level, 0, 100);
+}
+int wt_bit_get_fade() {
+    return g_fade;
+}
 
-void wt_bit_install_gl() { g_screen = screen_gl; }
-void wt_bit_install_none() { g_screen = screen_none; }
+void wt_bit_install_gl() {
+    g_screen = screen_gl;
+}
+void wt_bit_install_none() {
+    g_screen = screen_none;
+}
 
-int wt_rect_register(wt_rect* rect)
-{
+int wt_rect_register(wt_rect* rect) {
     if (!rect) return 0;
     rect_rec* r = static_cast<rect_rec*>(wt_mem_alloc(sizeof(rect_rec)));
     if (!r) return 0;
@@ -283,13 +302,13 @@ int wt_rect_register(wt_rect* rect)
     r->next = nullptr;
     rescale_one(r);
     rect_rec** p = &g_rects;
-    while (*p) p = &(*p)->next;
+    while (*p)
+        p = &(*p)->next;
     *p = r;
     return 1;
 }
 
-int wt_rect_unregister(wt_rect* rect)
-{
+int wt_rect_unregister(wt_rect* rect) {
     for (rect_rec** p = &g_rects; *p; p = &(*p)->next) {
         if ((*p)->rect != rect) continue;
         rect_rec* r = *p;
@@ -300,13 +319,12 @@ int wt_rect_unregister(wt_rect* rect)
     return 0;
 }
 
-void wt_rect_rescale()
-{
-    for (rect_rec* r = g_rects; r; r = r->next) rescale_one(r);
+void wt_rect_rescale() {
+    for (rect_rec* r = g_rects; r; r = r->next)
+        rescale_one(r);
 }
 
-void wt_rect_free_all()
-{
+void wt_rect_free_all() {
     while (g_rects) {
         rect_rec* r = g_rects;
         g_rects = r->next;

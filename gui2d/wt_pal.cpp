@@ -14,17 +14,19 @@ unsigned char g_palette[768];
 int g_palette_set = 0;
 } // namespace
 
-unsigned char* wt_pal_display() { return g_palette; }
-int wt_pal_is_set() { return g_palette_set; }
+unsigned char* wt_pal_display() {
+    return g_palette;
+}
+int wt_pal_is_set() {
+    return g_palette_set;
+}
 
-void wt_pal_clear()
-{
+void wt_pal_clear() {
     std::memset(g_palette, 0, sizeof g_palette);
     g_palette_set = 0;
 }
 
-int wt_bit_convert(wt_bitmap* bitmap, int depth)
-{
+int wt_bit_convert(wt_bitmap* bitmap, int depth) {
     if (!bitmap) return 0;
     if (bitmap->depth == depth) return 1;
     if (depth == 8 || depth == 16 || depth == 24) {
@@ -65,8 +67,7 @@ int wt_bit_convert(wt_bitmap* bitmap, int depth)
     return 1;
 }
 
-unsigned char* wt_pal_load(const char* path)
-{
+unsigned char* wt_pal_load(const char* path) {
     if (!path) return nullptr;
     WT_FILE* f = wt_io_fopen(path, "rb");
     if (!f) return nullptr;
@@ -83,21 +84,18 @@ unsigned char* wt_pal_load(const char* path)
     return pal;
 }
 
-void wt_pal_free(unsigned char* palette)
-{
+void wt_pal_free(unsigned char* palette) {
     if (palette) wt_mem_free(palette);
 }
 
-void wt_pal_set(const unsigned char* palette)
-{
+void wt_pal_set(const unsigned char* palette) {
     if (!palette) return;
     std::memcpy(g_palette, palette, 768);
     g_palette_set = 1;
 }
 
 int wt_pal_fade_step(unsigned char* palette, int first, int count, const unsigned char* colour,
-                     int step)
-{
+                     int step) {
     if (!palette || !colour) return 0;
     first &= 0xFF;
     count &= 0xFF;
@@ -109,8 +107,10 @@ int wt_pal_fade_step(unsigned char* palette, int first, int count, const unsigne
             int v = palette[i * 3 + c];
             int to = colour[c];
             int nv = v;
-            if (v < to) nv = (to - v <= step) ? to : v + step;
-            else if (v > to) nv = (v - to <= step) ? to : v - step;
+            if (v < to)
+                nv = (to - v <= step) ? to : v + step;
+            else if (v > to)
+                nv = (v - to <= step) ? to : v - step;
             if (nv == v) continue;
             palette[i * 3 + c] = static_cast<unsigned char>(nv);
             any = true;

@@ -623,8 +623,7 @@ void plat_window_set_fullscreen(plat_hwnd hwnd, int on) {
     if (r->sdl) SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void plat_window_set_resizable(plat_hwnd hwnd, int on)
-{
+void plat_window_set_resizable(plat_hwnd hwnd, int on) {
     window_rec* r = rec(hwnd);
     if (r && r->sdl) SDL_SetWindowResizable(r->sdl, on ? SDL_TRUE : SDL_FALSE);
 }

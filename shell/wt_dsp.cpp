@@ -32,34 +32,46 @@ int g_active = 0;
 int g_win_w = 320, g_win_h = 240;
 wt_dsp_frame g_frame{0, 0, 0, 0};
 
-const wt_wnd_config* wcfg() { return wt_wnd_get_config(); }
-int default_w() { return wcfg() && wcfg()->width > 0 ? wcfg()->width : 320; }
-int default_h() { return wcfg() && wcfg()->height > 0 ? wcfg()->height : 240; }
-int min_w() { return wcfg() && wcfg()->min_width > 0 ? wcfg()->min_width : 320; }
-int min_h() { return wcfg() && wcfg()->min_height > 0 ? wcfg()->min_height : 240; }
-int margin_x() { return wcfg() ? wcfg()->margin_x : 0; }
-int margin_y() { return wcfg() ? wcfg()->margin_y : 0; }
+const wt_wnd_config* wcfg() {
+    return wt_wnd_get_config();
+}
+int default_w() {
+    return wcfg() && wcfg()->width > 0 ? wcfg()->width : 320;
+}
+int default_h() {
+    return wcfg() && wcfg()->height > 0 ? wcfg()->height : 240;
+}
+int min_w() {
+    return wcfg() && wcfg()->min_width > 0 ? wcfg()->min_width : 320;
+}
+int min_h() {
+    return wcfg() && wcfg()->min_height > 0 ? wcfg()->min_height : 240;
+}
+int margin_x() {
+    return wcfg() ? wcfg()->margin_x : 0;
+}
+int margin_y() {
+    return wcfg() ? wcfg()->margin_y : 0;
+}
 
-bool gl_locked() { return wt_gl_active() && wt_gl_dedicated(); }
+bool gl_locked() {
+    return wt_gl_active() && wt_gl_dedicated();
+}
 
-void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0)
-{
+void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
     plat_msg_post(wt_wnd_window(), m, w, l);
 }
 
-void set_cell(int* cell, int v)
-{
+void set_cell(int* cell, int v) {
     if (cell) *cell = v;
 }
 
-void set_ready(int v)
-{
+void set_ready(int v) {
     g_ready = v;
     if (wcfg()) set_cell(wcfg()->ready_cell, v);
 }
 
-void refresh_copies()
-{
+void refresh_copies() {
     if (!g_config) return;
     if (g_config->mode_copy) {
         int32_t kind = g_config->mode_copy->kind & 8;
@@ -69,8 +81,7 @@ void refresh_copies()
     if (g_config->view_copy) *g_config->view_copy = g_view;
 }
 
-void desktop_mode()
-{
+void desktop_mode() {
     int w, h;
     plat_screen_size(&w, &h);
     g_mode.width = w;
@@ -81,8 +92,7 @@ void desktop_mode()
 }
 
 // Sets the view's size, keeping the pixels zeroed; 0 when memory runs out.
-bool set_view_size(int w, int h)
-{
+bool set_view_size(int w, int h) {
     if (w == g_view.width && h == g_view.height && g_view.pixels) return true;
     unsigned char* p = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(w) * h));
     if (!p) {
@@ -99,8 +109,7 @@ bool set_view_size(int w, int h)
 }
 
 // Resizes the window for a client area of cw x ch, kept inside the work area.
-void fit_window(int cw, int ch)
-{
+void fit_window(int cw, int ch) {
     plat_hwnd w = wt_wnd_window();
     if (g_fullscreen) {
         int vw = std::min<int>(cw, g_mode.width - margin_x());
@@ -131,8 +140,7 @@ void fit_window(int cw, int ch)
     wt_dsp_resize(&g_view, cw - g_view.width, ch - g_view.height, nullptr);
 }
 
-void switch_presentation()
-{
+void switch_presentation() {
     if (wt_gl_active()) glFinish();
     plat_hwnd w = wt_wnd_window();
     if (w) {
@@ -144,8 +152,7 @@ void switch_presentation()
 
 } // namespace
 
-int wt_dsp_prepare()
-{
+int wt_dsp_prepare() {
     if (g_view.pixels) wt_mem_free(g_view.pixels);
     g_view = wt_bitmap{};
     g_config = nullptr;
@@ -163,14 +170,12 @@ int wt_dsp_prepare()
     return 1;
 }
 
-void wt_dsp_set_window_size(int width, int height)
-{
+void wt_dsp_set_window_size(int width, int height) {
     g_win_w = width;
     g_win_h = height;
 }
 
-int wt_dsp_open(wt_dsp_config* config)
-{
+int wt_dsp_open(wt_dsp_config* config) {
     g_config = config;
     if (config) {
         if (config->mode_copy) *config->mode_copy = wt_dsp_mode{};
@@ -180,8 +185,7 @@ int wt_dsp_open(wt_dsp_config* config)
     return wt_dsp_apply_mode();
 }
 
-int wt_dsp_apply_mode()
-{
+int wt_dsp_apply_mode() {
     set_ready(0);
     g_geometry_valid = 0;
     desktop_mode();
@@ -214,8 +218,7 @@ int wt_dsp_apply_mode()
     return 1;
 }
 
-void wt_dsp_close()
-{
+void wt_dsp_close() {
     if (g_ready && g_view.pixels)
         std::memset(g_view.pixels, 0, static_cast<size_t>(g_view.width) * g_view.height);
     if (g_view.pixels) wt_mem_free(g_view.pixels);
@@ -226,8 +229,7 @@ void wt_dsp_close()
     g_config = nullptr;
 }
 
-void wt_dsp_resize(wt_bitmap* view, int dw, int dh, wt_dsp_frame* rect)
-{
+void wt_dsp_resize(wt_bitmap* view, int dw, int dh, wt_dsp_frame* rect) {
     if (!view || gl_locked()) return;
     int w = view->width, h = view->height;
     if (g_fullscreen) {
@@ -277,8 +279,7 @@ void wt_dsp_resize(wt_bitmap* view, int dw, int dh, wt_dsp_frame* rect)
     if (g_started && g_config && g_config->resize_hook) g_config->resize_hook();
 }
 
-void wt_dsp_track_window()
-{
+void wt_dsp_track_window() {
     if (g_minimized || !g_geometry_valid) return;
     if (g_fullscreen) return;
     int x, y, cw, ch;
@@ -292,8 +293,7 @@ void wt_dsp_track_window()
     }
 }
 
-int wt_dsp_toggle_fullscreen()
-{
+int wt_dsp_toggle_fullscreen() {
     if (gl_locked()) return 0;
     g_fullscreen = !g_fullscreen;
     switch_presentation();
@@ -301,8 +301,7 @@ int wt_dsp_toggle_fullscreen()
     return g_fullscreen ? 0 : 1;
 }
 
-void wt_dsp_full_low()
-{
+void wt_dsp_full_low() {
     if (gl_locked()) return;
     g_fullscreen = 1;
     g_frame = wt_dsp_frame{0, 0, g_mode.width, g_mode.height};
@@ -310,18 +309,23 @@ void wt_dsp_full_low()
     post_main(WM_LBUTTONDOWN);
 }
 
-void wt_dsp_full_high() { wt_dsp_full_low(); }
+void wt_dsp_full_high() {
+    wt_dsp_full_low();
+}
 
 plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam,
-                         plat_lparam lparam)
-{
+                         plat_lparam lparam) {
     switch (message) {
-    case WM_DESTROY: plat_post_quit(0); break;
+    case WM_DESTROY:
+        plat_post_quit(0);
+        break;
     case WM_MOVE:
     case WM_SIZE:
         if (!g_active) wt_dsp_track_window();
         break;
-    case WM_ACTIVATE: wt_wnd_set_active(plat_lo_word(wparam) != 0 ? 1 : 2); break;
+    case WM_ACTIVATE:
+        wt_wnd_set_active(plat_lo_word(wparam) != 0 ? 1 : 2);
+        break;
     case WM_NCPAINT:
     case WM_NCACTIVATE:
         if (g_active && g_ready && g_fullscreen) return 0;
@@ -342,8 +346,11 @@ plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
             post_main(WM_SYSKEYUP, VK_RETURN);
             post_main(WM_LBUTTONDOWN);
             break;
-        case VK_F9: wt_snapshot(); break;
-        default: break;
+        case VK_F9:
+            wt_snapshot();
+            break;
+        default:
+            break;
         }
         break;
     case WM_SYSKEYUP:
@@ -369,8 +376,10 @@ plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
             post_main(WM_LBUTTONDOWN);
             break;
         }
-        if (id == 50004) g_color16 = !g_color16;
-        else if (id == 50005 && !g_fullscreen) fit_window(default_w(), default_h());
+        if (id == 50004)
+            g_color16 = !g_color16;
+        else if (id == 50005 && !g_fullscreen)
+            fit_window(default_w(), default_h());
         else if (id == 50005)
             wt_dsp_resize(&g_view, default_w() - g_view.width, default_h() - g_view.height,
                           &g_frame);
@@ -389,12 +398,14 @@ plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
             post_main(WM_LBUTTONDOWN);
             return 0;
         case SC_SCREENSAVE:
-        case SC_MONITORPOWER: return 0;
+        case SC_MONITORPOWER:
+            return 0;
         case SC_RESTORE:
             wt_dsp_set_active(1);
             g_minimized = 0;
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     case WM_LBUTTONDOWN:
@@ -409,26 +420,46 @@ plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
         }
         wt_dsp_set_active(0);
         break;
-    default: break;
+    default:
+        break;
     }
     return plat_def_window_proc(hwnd, message, wparam, lparam);
 }
 
-wt_bitmap* wt_dsp_view() { return &g_view; }
-int wt_dsp_ready() { return g_ready; }
-int wt_dsp_started() { return g_started; }
-int wt_dsp_fullscreen() { return g_fullscreen; }
-int wt_dsp_minimized() { return g_minimized; }
-int wt_dsp_color16() { return g_color16; }
-const wt_dsp_mode* wt_dsp_current_mode() { return &g_mode; }
-wt_dsp_config* wt_dsp_get_config() { return g_config; }
+wt_bitmap* wt_dsp_view() {
+    return &g_view;
+}
+int wt_dsp_ready() {
+    return g_ready;
+}
+int wt_dsp_started() {
+    return g_started;
+}
+int wt_dsp_fullscreen() {
+    return g_fullscreen;
+}
+int wt_dsp_minimized() {
+    return g_minimized;
+}
+int wt_dsp_color16() {
+    return g_color16;
+}
+const wt_dsp_mode* wt_dsp_current_mode() {
+    return &g_mode;
+}
+wt_dsp_config* wt_dsp_get_config() {
+    return g_config;
+}
 
-int wt_dsp_active() { return g_active; }
+int wt_dsp_active() {
+    return g_active;
+}
 
-void wt_dsp_set_active(int active)
-{
+void wt_dsp_set_active(int active) {
     g_active = active ? 1 : 0;
     if (wcfg()) set_cell(wcfg()->active_cell, g_active);
 }
 
-int* wt_dsp_active_cell() { return &g_active; }
+int* wt_dsp_active_cell() {
+    return &g_active;
+}

@@ -21,20 +21,17 @@ int g_ready = 0;
 int g_dedicated = 0;
 std::string g_renderer, g_vendor;
 
-std::string gl_text(GLenum name)
-{
+std::string gl_text(GLenum name) {
     const GLubyte* s = glGetString(name);
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 } // namespace
 
-int wt_gl_classify(const char* renderer)
-{
+int wt_gl_classify(const char* renderer) {
     return (renderer && std::strstr(renderer, "Generic")) ? 0 : 1;
 }
 
-int wt_gl_create(plat_hwnd window)
-{
+int wt_gl_create(plat_hwnd window) {
     if (!plat_gl_create(window)) {
         // The caption is "Ошибка" in code page 1251.
         plat_message_box(0, "ChoosePixelFormat failed", "\xCE\xF8\xE8\xE1\xEA\xE0", MB_OK);
@@ -47,8 +44,7 @@ int wt_gl_create(plat_hwnd window)
     return 1;
 }
 
-void wt_gl_begin()
-{
+void wt_gl_begin() {
     if (!g_active) {
         // Headless runs have no context: everything but drawing goes on.
         if (plat_headless() || !wt_gl_create(wt_wnd_window())) return;
@@ -68,19 +64,27 @@ void wt_gl_begin()
     wt_bit_install_gl();
 }
 
-void wt_gl_swap()
-{
+void wt_gl_swap() {
     if (g_active) plat_gl_swap(wt_wnd_window());
 }
 
-int wt_gl_ready() { return g_ready; }
-int wt_gl_active() { return g_active; }
-int wt_gl_dedicated() { return g_dedicated; }
-const char* wt_gl_renderer() { return g_renderer.c_str(); }
-const char* wt_gl_vendor() { return g_vendor.c_str(); }
+int wt_gl_ready() {
+    return g_ready;
+}
+int wt_gl_active() {
+    return g_active;
+}
+int wt_gl_dedicated() {
+    return g_dedicated;
+}
+const char* wt_gl_get_renderer() {
+    return g_renderer.c_str();
+}
+const char* wt_gl_get_vendor() {
+    return g_vendor.c_str();
+}
 
-void wt_gl_end()
-{
+void wt_gl_end() {
     if (g_active) plat_gl_destroy();
     g_active = g_ready = g_dedicated = 0;
     g_renderer.clear();

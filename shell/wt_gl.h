@@ -29,8 +29,8 @@ int wt_gl_dedicated(); // 1 when the renderer name lacks "Generic"
 int wt_gl_classify(const char* renderer);
 
 // The renderer and vendor names of the context ("" without one).
-const char* wt_gl_renderer();
-const char* wt_gl_vendor();
+const char* wt_gl_get_renderer();
+const char* wt_gl_get_vendor();
 
 // Forgets the context (shutdown and tests).
 void wt_gl_end();

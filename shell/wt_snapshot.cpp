@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-int wt_snapshot_next_name(char* out, int size)
-{
+int wt_snapshot_next_name(char* out, int size) {
     const char* format = wt_gl_active() ? "Snap%04d.tga" : "Snap%04d.pcx";
     for (int n = 0; n < 10000; ++n) {
         char name[32];
@@ -26,10 +25,9 @@ int wt_snapshot_next_name(char* out, int size)
     return 0;
 }
 
-int wt_snapshot()
-{
-    if (wt_gl_active() && std::strcmp(wt_gl_vendor(), "SGI") == 0 &&
-        std::strstr(wt_gl_renderer(), "Generic")) {
+int wt_snapshot() {
+    if (wt_gl_active() && std::strcmp(wt_gl_get_vendor(), "SGI") == 0 &&
+        std::strstr(wt_gl_get_renderer(), "Generic")) {
         wt_message_box("Sorry, it's not possible to take a snapshot under SGI's implementation of "
                        "OpenGL.dll or OpenGL32.dll. I'm really sorry to have to say that you "
                        "should replace it with Microsoft's OpenGL32.dll to take the pictures. "

@@ -27,26 +27,24 @@ plat_hwnd g_box_owner = 0;
 std::uint32_t g_last_key = 0;
 int g_priority = 0;
 
-int box_hook(const char* text, const char* caption, unsigned type)
-{
+int box_hook(const char* text, const char* caption, unsigned type) {
     return plat_message_box(g_box_owner, text, caption, type);
 }
 
-const char* renderer_hook() { return wt_gl_active() ? wt_gl_renderer() : nullptr; }
+const char* renderer_hook() {
+    return wt_gl_active() ? wt_gl_get_renderer() : nullptr;
+}
 
-int to_window_hook()
-{
+int to_window_hook() {
     if (!wt_dsp_fullscreen()) return 0;
     return wt_dsp_toggle_fullscreen();
 }
 
-void to_fullscreen_hook()
-{
+void to_fullscreen_hook() {
     if (!wt_dsp_fullscreen()) wt_dsp_toggle_fullscreen();
 }
 
-void install_hooks()
-{
+void install_hooks() {
     wt_set_message_box_hook(box_hook);
     wt_set_gl_renderer_hook(renderer_hook);
     wt_set_fullscreen_hooks(to_window_hook, to_fullscreen_hook);
@@ -56,15 +54,13 @@ void install_hooks()
     if (dc) wt_set_display_logging_cell(&dc->log_alerts);
 }
 
-void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0)
-{
+void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
     plat_msg_post(wt_wnd_window(), m, w, l);
 }
 
 } // namespace
 
-void wt_wnd_default_config(wt_wnd_config* c)
-{
+void wt_wnd_default_config(wt_wnd_config* c) {
     if (!c) return;
     std::memset(c, 0, sizeof *c);
     c->menu_name = "KWENDO";
@@ -81,8 +77,7 @@ void wt_wnd_default_config(wt_wnd_config* c)
     c->window_procedure = wt_wnd_proc;
 }
 
-int wt_wnd_open(wt_wnd_config* config)
-{
+int wt_wnd_open(wt_wnd_config* config) {
     if (!config) return 0;
     if (plat_init(PLAT_AUTO) != 1) return 0;
     // A running copy was asked to come to the front; this copy ends silently.
@@ -97,8 +92,7 @@ int wt_wnd_open(wt_wnd_config* config)
     return 1;
 }
 
-int wt_wnd_create(wt_wnd_config* config)
-{
+int wt_wnd_create(wt_wnd_config* config) {
     if (!config) return 0;
     if (!g_config) g_config = config;
     plat_wndproc proc = config->window_procedure ? config->window_procedure : wt_wnd_proc;
@@ -110,13 +104,11 @@ int wt_wnd_create(wt_wnd_config* config)
     return 1;
 }
 
-void wt_wnd_show()
-{
+void wt_wnd_show() {
     if (g_config && g_config->window) plat_window_show(g_config->window, 1);
 }
 
-void wt_wnd_close()
-{
+void wt_wnd_close() {
     if (g_config && plat_window_exists(g_config->window)) plat_window_destroy(g_config->window);
     if (g_config) g_config->window = 0;
     g_config = nullptr;
@@ -125,28 +117,33 @@ void wt_wnd_close()
     plat_instance_release();
 }
 
-wt_wnd_config* wt_wnd_get_config() { return g_config; }
-plat_hwnd wt_wnd_window() { return g_config ? g_config->window : 0; }
+wt_wnd_config* wt_wnd_get_config() {
+    return g_config;
+}
+plat_hwnd wt_wnd_window() {
+    return g_config ? g_config->window : 0;
+}
 
-void wt_wnd_set_links(plat_wndproc input_link, plat_wndproc sound_link)
-{
+void wt_wnd_set_links(plat_wndproc input_link, plat_wndproc sound_link) {
     g_input_link = input_link;
     g_sound_link = sound_link;
 }
 
-void wt_wnd_set_shutdown(void (*shutdown)()) { g_shutdown = shutdown; }
+void wt_wnd_set_shutdown(void (*shutdown)()) {
+    g_shutdown = shutdown;
+}
 
-void wt_wnd_set_help(int (*help_open)(), void (*about)())
-{
+void wt_wnd_set_help(int (*help_open)(), void (*about)()) {
     g_help_open = help_open;
     g_about = about;
 }
 
-std::uint32_t wt_wnd_last_key() { return g_last_key; }
+std::uint32_t wt_wnd_last_key() {
+    return g_last_key;
+}
 
 plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam,
-                         plat_lparam lparam)
-{
+                         plat_lparam lparam) {
     if (plat_key_async(VK_SHIFT)) gen_keyboard_set(GEN_KEYBOARD_SHIFT, 1);
     (void)plat_key_async(VK_CONTROL); // queried, not used
 
@@ -166,18 +163,24 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
     }
     case WM_COMMAND:
         switch (plat_lo_word(wparam)) {
-        case 40004: post_main(WM_LBUTTONDOWN); break;
-        case 40005: post_main(WM_CLOSE); break;
+        case 40004:
+            post_main(WM_LBUTTONDOWN);
+            break;
+        case 40005:
+            post_main(WM_CLOSE);
+            break;
         case 41001:
             if (g_help_open) g_help_open();
             break;
         case 41002:
             if (g_about) g_about();
             break;
-        default: break;
+        default:
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 
     if (g_input_link) g_input_link(hwnd, message, wparam, lparam);
@@ -185,23 +188,22 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
     return wt_dsp_proc(hwnd, message, wparam, lparam);
 }
 
-int wt_wnd_fatal(const char* text)
-{
+int wt_wnd_fatal(const char* text) {
     wt_message_box(text, g_config ? g_config->title : nullptr, MB_ICONEXCLAMATION);
     post_main(WM_CLOSE);
     return 0;
 }
 
-void wt_wnd_set_active(int state)
-{
+void wt_wnd_set_active(int state) {
     wt_dsp_set_active(state == 1 ? 1 : 0);
     g_priority = state == 1 ? 1 : 0;
 }
 
-void wt_wnd_close_request()
-{
+void wt_wnd_close_request() {
     wt_dsp_set_active(0);
     post_main(WM_CLOSE);
 }
 
-int wt_wnd_priority() { return g_priority; }
+int wt_wnd_priority() {
+    return g_priority;
+}

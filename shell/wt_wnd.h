@@ -21,10 +21,10 @@ struct wt_dsp_resolution;
 struct wt_language_set;
 
 struct wt_wnd_config {
-    char class_name[32];   // window class; also the single-instance key
-    char title[32];        // caption; caption of wt_wnd_fatal boxes
-    const char* menu_name; // "KWENDO"
-    const char* icon_name; // "KWENDO"
+    char class_name[32];     // window class; also the single-instance key
+    char title[32];          // caption; caption of wt_wnd_fatal boxes
+    const char* menu_name;   // "KWENDO"
+    const char* icon_name;   // "KWENDO"
     const char* cursor_name; // null: the standard arrow
     const wt_dsp_resolution* resolution_list;
     int16_t x, y;          // default position; negative: centred

@@ -8,8 +8,7 @@
 namespace {
 
 // A 256-colour palette with distinct entries.
-std::vector<unsigned char> test_palette()
-{
+std::vector<unsigned char> test_palette() {
     std::vector<unsigned char> p(768);
     for (int i = 0; i < 256; ++i) {
         p[i * 3] = static_cast<unsigned char>(i);
@@ -21,12 +20,12 @@ std::vector<unsigned char> test_palette()
 
 using BitmapFiles = TempDir;
 
-TEST_F(BitmapFiles, PcxRunsAreEncodedPerRow)
-{
+TEST_F(BitmapFiles, PcxRunsAreEncodedPerRow) {
     // Row 0: 70 equal bytes; row 1: one byte of 200, then 69 bytes of 5.
     std::vector<unsigned char> px(140, 9);
     px[70] = 200;
-    for (int i = 71; i < 140; ++i) px[i] = 5;
+    for (int i = 71; i < 140; ++i)
+        px[i] = 5;
     wt_bitmap b = make_bitmap(70, 2, px);
     std::vector<unsigned char> pal = test_palette();
     b.palette = pal.data();
@@ -42,15 +41,26 @@ TEST_F(BitmapFiles, PcxRunsAreEncodedPerRow)
     EXPECT_EQ(std::memcmp(f.data() + 128, data, sizeof data), 0);
     EXPECT_EQ(f[128 + 10], 12);
     EXPECT_EQ(std::memcmp(f.data() + 128 + 11, pal.data(), 768), 0);
+    // Both readers give the pixels back.
+    wt_bitmap back{};
+    ASSERT_EQ(wt_bit_load_pcx(&back, "runs.pcx", 0), 1);
+    EXPECT_EQ(std::memcmp(back.pixels, px.data(), px.size()), 0);
+    wt_bit_free(&back);
+    if (run("convert runs.pcx -depth 8 rgb:runs.rgb 2>/dev/null")) {
+        // Palette entry v has red v.
+        std::vector<unsigned char> rgb = read_file("runs.rgb");
+        ASSERT_EQ(rgb.size(), px.size() * 3);
+        for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(rgb[i * 3], px[i]) << i;
+    }
     b.palette = nullptr;
     wt_bit_free(&b);
 }
 
-TEST_F(BitmapFiles, SavedPcxRoundTripsThroughTheReaderAndImageMagick)
-{
+TEST_F(BitmapFiles, SavedPcxRoundTripsThroughTheReaderAndImageMagick) {
     const int w = 37, h = 11;
     std::vector<unsigned char> px(w * h);
-    for (int i = 0; i < w * h; ++i) px[i] = static_cast<unsigned char>((i / 5) % 3 == 0 ? 200 : (i * 13) & 255);
+    for (int i = 0; i < w * h; ++i)
+        px[i] = static_cast<unsigned char>((i / 5) % 3 == 0 ? 200 : (i * 13) & 255);
     wt_bitmap b = make_bitmap(w, h, px);
     std::vector<unsigned char> pal = test_palette();
     b.palette = pal.data();
@@ -89,8 +99,7 @@ TEST_F(BitmapFiles, SavedPcxRoundTripsThroughTheReaderAndImageMagick)
     wt_bit_free(&b);
 }
 
-TEST_F(BitmapFiles, LoaderTakesTheSizeFromTheMaximaOnly)
-{
+TEST_F(BitmapFiles, LoaderTakesTheSizeFromTheMaximaOnly) {
     // x max 319, y max 199, bytes per line 100 and x min 5: still 320 x 200.
     std::vector<unsigned char> f(128, 0);
     f[0] = 10;
@@ -110,7 +119,8 @@ TEST_F(BitmapFiles, LoaderTakesTheSizeFromTheMaximaOnly)
     f.push_back(0xFF);
     f.push_back(4);
     f.push_back(12);
-    for (int i = 0; i < 768; ++i) f.push_back(static_cast<unsigned char>(i));
+    for (int i = 0; i < 768; ++i)
+        f.push_back(static_cast<unsigned char>(i));
     write_file("big.pcx", f);
     wt_bitmap b{};
     ASSERT_EQ(wt_bit_load_pcx(&b, "big.pcx", 1), 1);
@@ -124,8 +134,7 @@ TEST_F(BitmapFiles, LoaderTakesTheSizeFromTheMaximaOnly)
     wt_bit_free(&b);
 }
 
-TEST_F(BitmapFiles, DamagedFilesFailCleanly)
-{
+TEST_F(BitmapFiles, DamagedFilesFailCleanly) {
     std::vector<unsigned char> head(128, 0);
     head[8] = 3;
     head[10] = 3;
@@ -137,9 +146,15 @@ TEST_F(BitmapFiles, DamagedFilesFailCleanly)
     } cases[] = {
         {"empty.pcx", {}, 0, 0},
         {"short.pcx", std::vector<unsigned char>(100, 0xC5), 0, 0},
-        {"nopal.pcx", head, 1, 0},   // too short to hold a palette
-        {"head.pcx", head, 0, 1},    // no data: a blank 4 x 4 picture
-        {"runs.pcx", [&] { auto v = head; v.insert(v.end(), 900, 0xFF); return v; }(), 1, 1},
+        {"nopal.pcx", head, 1, 0}, // too short to hold a palette
+        {"head.pcx", head, 0, 1},  // no data: a blank 4 x 4 picture
+        {"runs.pcx",
+         [&] {
+             auto v = head;
+             v.insert(v.end(), 900, 0xFF);
+             return v;
+         }(),
+         1, 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +180,7 @@ TEST_F(BitmapFiles, DamagedFilesFailCleanly)
     EXPECT_EQ(wt_bit_load_pcx(&b, "missing.pcx", 0), 0);
 }
 
-TEST_F(BitmapFiles, CorpusPicturesMatchImageMagick)
-{
+TEST_F(BitmapFiles, CorpusPicturesMatchImageMagick) {
     std::filesystem::path corpus = std::filesystem::path(KWENDO_CORPUS_DIR) / "pcx";
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus";
     if (!run("convert -version >/dev/null 2>&1")) GTEST_SKIP() << "ImageMagick missing";
@@ -177,18 +191,19 @@ TEST_F(BitmapFiles, CorpusPicturesMatchImageMagick)
         ASSERT_EQ(wt_bit_load_pcx(&b, path.c_str(), 1), 1);
         ASSERT_TRUE(run("convert '" + path + "' out.ppm"));
         std::vector<unsigned char> ppm = read_file("out.ppm");
-        std::string header = "P6\n" + std::to_string(b.width) + " " + std::to_string(b.height) + "\n255\n";
+        std::string header =
+            "P6\n" + std::to_string(b.width) + " " + std::to_string(b.height) + "\n255\n";
         ASSERT_EQ(ppm.size(), header.size() + size_t(b.width * b.height * 3));
         int bad = 0;
         for (int i = 0; i < b.width * b.height; ++i)
-            for (int c = 0; c < 3; ++c) bad += ppm[header.size() + i * 3 + c] != b.palette[b.pixels[i] * 3 + c];
+            for (int c = 0; c < 3; ++c)
+                bad += ppm[header.size() + i * 3 + c] != b.palette[b.pixels[i] * 3 + c];
         EXPECT_EQ(bad, 0);
         wt_bit_free(&b);
     }
 }
 
-TEST(Bitmap, CreateFillAndBox)
-{
+TEST(Bitmap, CreateFillAndBox) {
     wt_bitmap b{};
     wt_rect bad{0, 0, 0, 5};
     EXPECT_EQ(wt_bit_create(&b, &bad), 0);
@@ -227,8 +242,7 @@ TEST(Bitmap, CreateFillAndBox)
 
 // Software drawing between 8-bit bitmaps: each case draws a 4 x 2 source
 // (values 1..8, with a 0 hole) into a blank 6 x 4 target.
-TEST(Bitmap, SoftwareDrawing)
-{
+TEST(Bitmap, SoftwareDrawing) {
     struct rect_opt {
         bool set;
         wt_rect r;
@@ -244,12 +258,33 @@ TEST(Bitmap, SoftwareDrawing)
         {"transparent keeps target", {}, {}, 0, true, "12x4..5678................"},
         {"offset and clipped", {true, {4, 3, 4, 4}}, {}, 0, false, "......................12"},
         {"negative target", {true, {-2, -1, 6, 4}}, {}, 0, false, "78...................."},
-        {"source part", {true, {1, 1, 6, 4}}, {true, {2, 0, 2, 2}}, 0, false, "........4....78........."},
-        {"centred", {}, {}, WT_BIT_CENTER, false, "......" ".12.4." ".5678." "......"},
-        {"stretched", {true, {0, 0, 6, 4}}, {true, {0, 0, 2, 2}}, WT_BIT_STRETCH, false,
+        {"source part",
+         {true, {1, 1, 6, 4}},
+         {true, {2, 0, 2, 2}},
+         0,
+         false,
+         "........4....78........."},
+        {"centred",
+         {},
+         {},
+         WT_BIT_CENTER,
+         false,
+         "......"
+         ".12.4."
+         ".5678."
+         "......"},
+        {"stretched",
+         {true, {0, 0, 6, 4}},
+         {true, {0, 0, 2, 2}},
+         WT_BIT_STRETCH,
+         false,
          "111122111122555566555566"},
-        {"proportional", {true, {0, 0, 4, 4}}, {true, {0, 0, 4, 2}}, WT_BIT_STRETCH | WT_BIT_PROPORTIONAL,
-         false, "1122..1122..5566..5566.."},
+        {"proportional",
+         {true, {0, 0, 4, 4}},
+         {true, {0, 0, 4, 2}},
+         WT_BIT_STRETCH | WT_BIT_PROPORTIONAL,
+         false,
+         "1122..1122..5566..5566.."},
     };
     const std::vector<unsigned char> src_px = {1, 2, 0, 4, 5, 6, 7, 8};
     for (auto& c : cases) {
@@ -259,7 +294,8 @@ TEST(Bitmap, SoftwareDrawing)
         if (c.transparent) dst.pixels[2] = 'x';
         if (c.transparent)
             wt_bit_draw_transparent(&dst, &src, c.target.set ? &c.target.r : nullptr,
-                                    c.source.set ? &c.source.r : nullptr, c.flags | WT_BIT_TO_BITMAP);
+                                    c.source.set ? &c.source.r : nullptr,
+                                    c.flags | WT_BIT_TO_BITMAP);
         else
             wt_bit_draw(&dst, &src, c.target.set ? &c.target.r : nullptr,
                         c.source.set ? &c.source.r : nullptr, c.flags | WT_BIT_TO_BITMAP);

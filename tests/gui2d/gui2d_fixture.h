@@ -15,8 +15,7 @@
 
 class TempDir : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("KWENDO_HEADLESS", "1", 1);
         setenv("KWENDO_UNATTENDED", "1", 1);
         old_dir = std::filesystem::current_path();
@@ -25,22 +24,20 @@ class TempDir : public ::testing::Test {
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::filesystem::current_path(old_dir);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    static std::vector<unsigned char> read_file(const std::string& name)
-    {
+    static std::vector<unsigned char> read_file(const std::string& name) {
         std::ifstream f(name, std::ios::binary);
         return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)),
                                           std::istreambuf_iterator<char>());
     }
-    static void write_file(const std::string& name, const std::vector<unsigned char>& data)
-    {
+    static void write_file(const std::string& name, const std::vector<unsigned char>& data) {
         std::ofstream f(name, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        f.write(reinterpret_cast<const char*>(data.data()),
+                static_cast<std::streamsize>(data.size()));
     }
     // Runs a shell command; true when it exits 0.
     static bool run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
@@ -50,11 +47,11 @@ class TempDir : public ::testing::Test {
 };
 
 // An 8-bit bitmap of w x h from a list of pixels (row by row).
-inline wt_bitmap make_bitmap(int w, int h, const std::vector<unsigned char>& px)
-{
+inline wt_bitmap make_bitmap(int w, int h, const std::vector<unsigned char>& px) {
     wt_bitmap b{};
     wt_rect r{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
     EXPECT_EQ(wt_bit_create(&b, &r), 1);
-    for (size_t i = 0; i < px.size() && i < size_t(w * h); ++i) b.pixels[i] = px[i];
+    for (size_t i = 0; i < px.size() && i < size_t(w * h); ++i)
+        b.pixels[i] = px[i];
     return b;
 }

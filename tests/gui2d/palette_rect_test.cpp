@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(Palette, ConversionUsesTheOwnOrTheDisplayPaletteAndTheSignedTransparentIndex)
-{
+TEST(Palette, ConversionUsesTheOwnOrTheDisplayPaletteAndTheSignedTransparentIndex) {
     std::vector<unsigned char> own(768, 0), disp(768, 0);
     for (int i = 0; i < 768; ++i) {
         own[i] = static_cast<unsigned char>(i % 251);
@@ -39,7 +38,8 @@ TEST(Palette, ConversionUsesTheOwnOrTheDisplayPaletteAndTheSignedTransparentInde
         EXPECT_EQ(b.depth, 32);
         const unsigned char* pal = c.own_palette ? own.data() : disp.data();
         for (int i = 0; i < 2; ++i) {
-            for (int k = 0; k < 3; ++k) EXPECT_EQ(b.pixels[i * 4 + k], pal[c.px[i] * 3 + k]);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(b.pixels[i * 4 + k], pal[c.px[i] * 3 + k]);
             EXPECT_EQ(b.pixels[i * 4 + 3], c.alpha[i]);
         }
         EXPECT_EQ(b.has_transparency, c.has);
@@ -54,8 +54,7 @@ TEST(Palette, ConversionUsesTheOwnOrTheDisplayPaletteAndTheSignedTransparentInde
     EXPECT_EQ(wt_pal_is_set(), 0);
 }
 
-TEST(Palette, UnsupportedDepthsLeaveTheBitmapAlone)
-{
+TEST(Palette, UnsupportedDepthsLeaveTheBitmapAlone) {
     setenv("KWENDO_UNATTENDED", "1", 1);
     for (int depth : {8, 16, 24, 15, 0}) {
         wt_bitmap b = make_bitmap(2, 2, {1, 2, 3, 4});
@@ -69,16 +68,18 @@ TEST(Palette, UnsupportedDepthsLeaveTheBitmapAlone)
     EXPECT_EQ(wt_bit_convert(nullptr, 32), 0);
 }
 
-TEST(Palette, FadeStepsTowardOneColour)
-{
+TEST(Palette, FadeStepsTowardOneColour) {
     unsigned char pal[768] = {};
     const unsigned char target[3] = {20, 20, 20};
     int seen[4];
     for (int k = 0; k < 4; ++k) {
         int changed = wt_pal_fade_step(pal, 0, 1, target, 8);
         seen[k] = pal[0];
-        if (k < 3) EXPECT_EQ(changed, 1);
-        else EXPECT_EQ(changed, 0);
+        if (k < 3) {
+            EXPECT_EQ(changed, 1);
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
     }
     EXPECT_EQ(seen[0], 8);
     EXPECT_EQ(seen[1], 16);
@@ -89,7 +90,8 @@ TEST(Palette, FadeStepsTowardOneColour)
     std::memset(pal, 255, sizeof pal);
     const unsigned char black[3] = {0, 0, 0};
     int calls = 0;
-    while (wt_pal_fade_step(pal, 10, 236, black, 10) > 0) ++calls;
+    while (wt_pal_fade_step(pal, 10, 236, black, 10) > 0)
+        ++calls;
     EXPECT_EQ(calls, 26);
     EXPECT_EQ(pal[10 * 3], 0);
     EXPECT_EQ(pal[245 * 3 + 2], 0);
@@ -103,10 +105,10 @@ TEST(Palette, FadeStepsTowardOneColour)
 
 using PaletteFiles = TempDir;
 
-TEST_F(PaletteFiles, PaletteIsTheLast768Bytes)
-{
+TEST_F(PaletteFiles, PaletteIsTheLast768Bytes) {
     std::vector<unsigned char> f(1000, 1);
-    for (int i = 0; i < 768; ++i) f[232 + i] = static_cast<unsigned char>(i * 3);
+    for (int i = 0; i < 768; ++i)
+        f[232 + i] = static_cast<unsigned char>(i * 3);
     write_file("PAL.PCX", f);
     unsigned char* p = wt_pal_load("pal.pcx"); // any letter case
     ASSERT_NE(p, nullptr);
@@ -118,8 +120,7 @@ TEST_F(PaletteFiles, PaletteIsTheLast768Bytes)
     EXPECT_EQ(wt_pal_load("missing.pcx"), nullptr);
 }
 
-TEST(RegisteredRects, FollowTheViewSize)
-{
+TEST(RegisteredRects, FollowTheViewSize) {
     ASSERT_EQ(wt_dsp_prepare(), 1);
     wt_bitmap* view = wt_dsp_view();
     ASSERT_EQ(view->width, 320);
@@ -137,8 +138,8 @@ TEST(RegisteredRects, FollowTheViewSize)
     EXPECT_EQ(a.height, 140);
     // Truncated, not rounded.
     wt_dsp_resize(view, -160, 0, nullptr);
-    EXPECT_EQ(b.x, 1);      // 1.5
-    EXPECT_EQ(b.width, 7);  // 7.5
+    EXPECT_EQ(b.x, 1);     // 1.5
+    EXPECT_EQ(b.width, 7); // 7.5
     EXPECT_EQ(b.y, 6);
     // A rectangle registered now is scaled at once.
     wt_rect c{100, 100, 10, 10};
@@ -154,8 +155,7 @@ TEST(RegisteredRects, FollowTheViewSize)
     EXPECT_EQ(wt_rect_unregister(&a), 0); // freed at close
 }
 
-TEST(Fade, LevelIsClamped)
-{
+TEST(Fade, LevelIsClamped) {
     wt_bit_set_fade(130);
     EXPECT_EQ(wt_bit_get_fade(), 100);
     wt_bit_set_fade(-3);

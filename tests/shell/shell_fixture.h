@@ -21,19 +21,16 @@
 struct shell_spy {
     static inline std::vector<std::uint32_t> input, sound;
     static inline int shutdowns = 0, helps = 0, abouts = 0;
-    static plat_lresult input_link(plat_hwnd, std::uint32_t m, plat_wparam, plat_lparam)
-    {
+    static plat_lresult input_link(plat_hwnd, std::uint32_t m, plat_wparam, plat_lparam) {
         input.push_back(m);
         return 0;
     }
-    static plat_lresult sound_link(plat_hwnd, std::uint32_t m, plat_wparam, plat_lparam)
-    {
+    static plat_lresult sound_link(plat_hwnd, std::uint32_t m, plat_wparam, plat_lparam) {
         sound.push_back(m);
         return 0;
     }
     static void shutdown() { ++shutdowns; }
-    static int help()
-    {
+    static int help() {
         ++helps;
         return 1;
     }
@@ -47,10 +44,11 @@ class ShellWindow : public ::testing::Test {
     virtual int view_width() { return 320; }
     virtual int view_height() { return 240; }
 
-    void SetUp() override
-    {
-        if (mode() == PLAT_HEADLESS) setenv("KWENDO_HEADLESS", "1", 1);
-        else unsetenv("KWENDO_HEADLESS");
+    void SetUp() override {
+        if (mode() == PLAT_HEADLESS)
+            setenv("KWENDO_HEADLESS", "1", 1);
+        else
+            unsetenv("KWENDO_HEADLESS");
         setenv("KWENDO_UNATTENDED", "1", 1);
         old_dir = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() /
@@ -81,8 +79,7 @@ class ShellWindow : public ::testing::Test {
         opened = true;
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (opened) {
             wt_dsp_close();
             wt_wnd_close();
@@ -105,22 +102,21 @@ class ShellWindow : public ::testing::Test {
     }
 
     // Sends a message through the chain as the dispatcher would.
-    plat_lresult send(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0)
-    {
+    plat_lresult send(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
         return plat_msg_send(cfg.window, m, w, l);
     }
 
     // The messages waiting in the queue, removed.
-    std::vector<plat_msg> drain()
-    {
+    std::vector<plat_msg> drain() {
         std::vector<plat_msg> out;
         plat_msg m;
-        while (plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD)) out.push_back(m);
+        while (plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD))
+            out.push_back(m);
         return out;
     }
 
-    static bool has(const std::vector<plat_msg>& q, std::uint32_t m, plat_wparam w = ~plat_wparam(0))
-    {
+    static bool has(const std::vector<plat_msg>& q, std::uint32_t m,
+                    plat_wparam w = ~plat_wparam(0)) {
         for (const plat_msg& x : q)
             if (x.message == m && (w == ~plat_wparam(0) || x.wparam == w)) return true;
         return false;

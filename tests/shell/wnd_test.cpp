@@ -7,21 +7,22 @@
 #include "toolkit/wt_hooks.h"
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 
 namespace {
 
-TEST_F(ShellWindow, LettersStopBeforeTheChainOtherKeysGoThrough)
-{
+TEST_F(ShellWindow, LettersStopBeforeTheChainOtherKeysGoThrough) {
     struct {
         std::uint32_t vk;
         int scan; // 0: the vector is not written
         bool chain;
     } cases[] = {
-        {'A', 30, false}, {'Q', 16, false},      {'Z', 44, false},         {'0', 11, true},
-        {'9', 10, true},  {VK_TAB, 15, true},    {VK_ESCAPE, 1, true},     {VK_PRIOR, 73, true},
-        {VK_DELETE, 83, true}, {VK_ADD, 78, true}, {VK_OEM_COMMA, 52, true}, {VK_OEM_PERIOD, 51, true},
-        {VK_OEM_3, 41, true}, {VK_F5, 0, true},   {VK_UP, 0, true},
+        {'A', 30, false},     {'Q', 16, false},         {'Z', 44, false},
+        {'0', 11, true},      {'9', 10, true},          {VK_TAB, 15, true},
+        {VK_ESCAPE, 1, true}, {VK_PRIOR, 73, true},     {VK_DELETE, 83, true},
+        {VK_ADD, 78, true},   {VK_OEM_COMMA, 52, true}, {VK_OEM_PERIOD, 51, true},
+        {VK_OEM_3, 41, true}, {VK_F5, 0, true},         {VK_UP, 0, true},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.vk);
@@ -29,19 +30,23 @@ TEST_F(ShellWindow, LettersStopBeforeTheChainOtherKeysGoThrough)
         shell_spy::input.clear();
         shell_spy::sound.clear();
         plat_lresult r = send(WM_KEYDOWN, c.vk);
-        if (c.scan) EXPECT_EQ(gen_keyboard_get(c.scan), 1);
+        if (c.scan) {
+            EXPECT_EQ(gen_keyboard_get(c.scan), 1);
+        }
         int written = 0;
-        for (int i = 0; i < 256; ++i) written += gen_keyboard_vector[i] != 0;
+        for (int i = 0; i < 256; ++i)
+            written += gen_keyboard_vector[i] != 0;
         EXPECT_EQ(written, c.scan ? 1 : 0);
         EXPECT_EQ(shell_spy::input.size(), c.chain ? 1u : 0u);
         EXPECT_EQ(shell_spy::sound.size(), c.chain ? 1u : 0u);
-        if (!c.chain) EXPECT_EQ(r, 1);
+        if (!c.chain) {
+            EXPECT_EQ(r, 1);
+        }
         EXPECT_EQ(wt_wnd_last_key(), c.vk);
     }
 }
 
-TEST_F(ShellWindow, DigitsReachTheDisplayLinkAndResizeTheFullScreenView)
-{
+TEST_F(ShellWindow, DigitsReachTheDisplayLinkAndResizeTheFullScreenView) {
     wt_dsp_full_low();
     ASSERT_EQ(wt_dsp_fullscreen(), 1);
     EXPECT_EQ(fullscreen, 1);
@@ -62,8 +67,7 @@ TEST_F(ShellWindow, DigitsReachTheDisplayLinkAndResizeTheFullScreenView)
     EXPECT_EQ(wt_dsp_view()->width, w);
 }
 
-TEST_F(ShellWindow, ShiftIsNotedOnEveryMessage)
-{
+TEST_F(ShellWindow, ShiftIsNotedOnEveryMessage) {
     plat_key_simulate(VK_SHIFT, 1);
     send(WM_MOUSEMOVE);
     EXPECT_EQ(gen_keyboard_get(42), 1);
@@ -76,8 +80,7 @@ TEST_F(ShellWindow, ShiftIsNotedOnEveryMessage)
     EXPECT_EQ(gen_keyboard_get(42), 0);
 }
 
-TEST_F(ShellWindow, EveryCommandPostsTheResumeClick)
-{
+TEST_F(ShellWindow, EveryCommandPostsTheResumeClick) {
     const int ids[] = {40004, 40005, 41001, 41002, 50001, 50002, 50003, 50004,
                        50005, 50006, 50100, 50103, 50300, 50305, 51001, 12004};
     for (int id : ids) {
@@ -92,24 +95,27 @@ TEST_F(ShellWindow, EveryCommandPostsTheResumeClick)
         for (const plat_msg& m : q)
             if (m.message == WM_LBUTTONDOWN) plat_msg_dispatch(&m);
         EXPECT_EQ(active, 1);
-        if (id == 40005) EXPECT_TRUE(has(q, WM_CLOSE));
-        if (id == 50003) EXPECT_TRUE(has(q, WM_SYSKEYUP, VK_RETURN));
+        if (id == 40005) {
+            EXPECT_TRUE(has(q, WM_CLOSE));
+        }
+        if (id == 50003) {
+            EXPECT_TRUE(has(q, WM_SYSKEYUP, VK_RETURN));
+        }
     }
     EXPECT_EQ(shell_spy::helps, 1);
     EXPECT_EQ(shell_spy::abouts, 1);
 }
 
-TEST_F(ShellWindow, ActivationAndModalStatesDriveTheActiveCell)
-{
+TEST_F(ShellWindow, ActivationAndModalStatesDriveTheActiveCell) {
     struct {
         std::uint32_t m;
         plat_wparam w;
         int active;
     } steps[] = {
-        {WM_ACTIVATE, WA_ACTIVE, 1},        {WM_ACTIVATE, WA_INACTIVE, 0},
-        {WM_ACTIVATE, WA_CLICKACTIVE, 1},   {WM_ENTERMENULOOP, 0, 0},
-        {WM_LBUTTONDOWN, 0, 1},             {WM_ENTERSIZEMOVE, 0, 0},
-        {WM_LBUTTONDOWN, 0, 1},             {WM_SYSCOMMAND, SC_MINIMIZE, 0},
+        {WM_ACTIVATE, WA_ACTIVE, 1},      {WM_ACTIVATE, WA_INACTIVE, 0},
+        {WM_ACTIVATE, WA_CLICKACTIVE, 1}, {WM_ENTERMENULOOP, 0, 0},
+        {WM_LBUTTONDOWN, 0, 1},           {WM_ENTERSIZEMOVE, 0, 0},
+        {WM_LBUTTONDOWN, 0, 1},           {WM_SYSCOMMAND, SC_MINIMIZE, 0},
         {WM_SYSCOMMAND, SC_RESTORE, 1},
     };
     for (auto s : steps) {
@@ -129,15 +135,15 @@ TEST_F(ShellWindow, ActivationAndModalStatesDriveTheActiveCell)
     EXPECT_EQ(send(WM_SYSCOMMAND, SC_SCREENSAVE), 0);
 }
 
-TEST_F(ShellWindow, CloseRequestClearsActiveAndClosesThroughTheChain)
-{
+TEST_F(ShellWindow, CloseRequestClearsActiveAndClosesThroughTheChain) {
     send(WM_ACTIVATE, WA_ACTIVE);
     ASSERT_EQ(active, 1);
     wt_close_request(); // what the engine's error log calls
     EXPECT_EQ(active, 0);
     auto q = drain();
     ASSERT_TRUE(has(q, WM_CLOSE));
-    for (const plat_msg& m : q) plat_msg_dispatch(&m);
+    for (const plat_msg& m : q)
+        plat_msg_dispatch(&m);
     // Shutdown ran, the window is gone and the loop ends.
     EXPECT_EQ(shell_spy::shutdowns, 1);
     EXPECT_EQ(plat_window_exists(cfg.window), 0);
@@ -146,8 +152,7 @@ TEST_F(ShellWindow, CloseRequestClearsActiveAndClosesThroughTheChain)
     EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_QUIT));
 }
 
-TEST_F(ShellWindow, FatalAlertPostsTheClose)
-{
+TEST_F(ShellWindow, FatalAlertPostsTheClose) {
     EXPECT_EQ(wt_wnd_fatal("Timer Init failed. You should restart Windows and try again"), 0);
     EXPECT_TRUE(has(drain(), WM_CLOSE));
 }
@@ -158,15 +163,13 @@ struct tick_state {
     int* ready;
     std::atomic<int> ticks{0};
 };
-void tick(void* p)
-{
+void tick(void* p) {
     auto* s = static_cast<tick_state*>(p);
     if (*reinterpret_cast<volatile int*>(s->active) && *reinterpret_cast<volatile int*>(s->ready))
         ++s->ticks;
 }
 
-TEST_F(ShellWindow, TicksCountOnlyWhileActiveAndReady)
-{
+TEST_F(ShellWindow, TicksCountOnlyWhileActiveAndReady) {
     tick_state s{&active, &ready};
     ASSERT_EQ(ready, 1);
     send(WM_ACTIVATE, WA_INACTIVE);
@@ -188,10 +191,10 @@ TEST_F(ShellWindow, TicksCountOnlyWhileActiveAndReady)
     plat_timer_stop(id);
 }
 
-TEST_F(ShellWindow, F9SavesTheNextFreeSnapshotName)
-{
+TEST_F(ShellWindow, F9SavesTheNextFreeSnapshotName) {
     // Without an OpenGL context the snapshot is a PCX of the view.
-    for (int i = 0; i < 5; ++i) std::ofstream("Snap000" + std::to_string(i) + ".pcx") << "x";
+    for (int i = 0; i < 5; ++i)
+        std::ofstream("Snap000" + std::to_string(i) + ".pcx") << "x";
     send(WM_KEYDOWN, VK_F9);
     EXPECT_TRUE(std::filesystem::exists("Snap0005.pcx"));
     std::filesystem::remove("Snap0002.pcx");
@@ -200,14 +203,14 @@ TEST_F(ShellWindow, F9SavesTheNextFreeSnapshotName)
     EXPECT_EQ(std::filesystem::file_size("Snap0002.pcx"), 128u + 240u * 12u + 769u);
 }
 
-TEST(ShellGl, RendererNamesAreClassifiedBySubstring)
-{
+TEST(ShellGl, RendererNamesAreClassifiedBySubstring) {
     struct {
         const char* renderer;
         int dedicated;
-    } cases[] = {{"GDI Generic", 0},  {"Generic", 0}, {"xGenericx", 0}, {"llvmpipe (LLVM 15)", 1},
-                 {"generic", 1},      {"", 1},        {nullptr, 1}};
-    for (auto c : cases) EXPECT_EQ(wt_gl_classify(c.renderer), c.dedicated) << (c.renderer ? c.renderer : "null");
+    } cases[] = {{"GDI Generic", 0}, {"Generic", 0}, {"xGenericx", 0}, {"llvmpipe (LLVM 15)", 1},
+                 {"generic", 1},     {"", 1},        {nullptr, 1}};
+    for (auto c : cases)
+        EXPECT_EQ(wt_gl_classify(c.renderer), c.dedicated) << (c.renderer ? c.renderer : "null");
 }
 
 } // namespace
