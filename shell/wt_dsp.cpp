@@ -215,6 +215,8 @@ int wt_dsp_apply_mode() {
         set_cell(c->high_cell, high);
     }
     wt_gl_begin();
+    // A dedicated driver keeps the window's size: no dragging of the frame.
+    if (wt_wnd_window()) plat_window_set_resizable(wt_wnd_window(), !g_fullscreen && !gl_locked());
     return 1;
 }
 
@@ -321,7 +323,10 @@ plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
         break;
     case WM_MOVE:
     case WM_SIZE:
-        if (!g_active) wt_dsp_track_window();
+        // The desktop reports a drag of the frame only once it is done, with
+        // no size/move loop around it, so the geometry is read back whatever
+        // the active state.
+        wt_dsp_track_window();
         break;
     case WM_ACTIVATE:
         wt_wnd_set_active(plat_lo_word(wparam) != 0 ? 1 : 2);

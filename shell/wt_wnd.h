@@ -11,6 +11,32 @@
 // (platform/plat_msg.h); they reach wt_wnd_proc, then the input link, the
 // sound link and wt_dsp_proc (shell/wt_dsp.h), which ends with the platform's
 // default procedure.
+//
+// A program that only needs the window, the OpenGL context, the message pump
+// and F9 snapshots (a viewer, a test):
+//     wt_wnd_config cfg;
+//     wt_wnd_default_config(&cfg);
+//     std::snprintf(cfg.class_name, sizeof cfg.class_name, "kwendo-view");
+//     std::snprintf(cfg.title, sizeof cfg.title, "Viewer");
+//     if (!wt_wnd_open(&cfg)) return 1;     // also refuses a second copy
+//     wt_dsp_set_window_size(640, 480);     // client size of the window
+//     wt_dsp_open(nullptr);                 // display ready, OpenGL current
+//     wt_wnd_show();
+//     for (;;) {
+//         plat_msg m;
+//         if (plat_msg_peek(&m, PM_REMOVE)) {
+//             if (m.message == WM_QUIT) break;
+//             plat_msg_translate(&m);
+//             plat_msg_dispatch(&m);        // F9 writes Snap%04d.tga
+//             continue;
+//         }
+//         ... draw with OpenGL into wt_dsp_view()'s rectangle ...
+//         wt_gl_swap();
+//     }
+//     wt_dsp_close();
+//     wt_wnd_close();
+//     plat_shutdown();
+// wt_gl_active() tells whether there is a context (none in headless mode).
 #pragma once
 
 #include "platform/plat_msg.h"
