@@ -272,7 +272,7 @@ float terrain_height(float x, float z) {
     h = h * (1 - 0.7f * valley) + 6.0f * 0.7f * valley;
     // the plateau behind a cliff
     float p = smooth(kPlateau.r + 1.5f, kPlateau.r - 0.5f, dist(x, z, kPlateau));
-    h = h * (1 - p) + (95.0f + 0.3f * h) * p;
+    h = h * (1 - p) + (78.0f + 0.3f * h) * p;
     // the lake: flat water inside, sandy banks around
     float dl = dist(x, z, kLake);
     if (dl < kLake.r + 5) {
@@ -349,9 +349,9 @@ MapData make_showcase(const std::map<int, ObjectType>& types) {
                 t = T_CLIFF;
             else if (slope > 0.55f)
                 t = T_ROCK;
-            else if (avg > 118)
+            else if (avg > 112)
                 t = T_SNOW;
-            else if (avg > 100 && n > 0.45f)
+            else if (avg > 95 && n > 0.45f)
                 t = T_SNOW;
             else if (lo < kWater + 5)
                 t = T_SAND;
@@ -359,7 +359,7 @@ MapData make_showcase(const std::map<int, ObjectType>& types) {
                 t = T_PATH;
             else if (dist(cx, cz, kLava) < kLava.r + 1.5f)
                 t = T_EARTH;
-            else if (n > 0.62f)
+            else if (n > 0.74f || slope > 0.38f)
                 t = T_EARTH;
             else
                 t = n > 0.45f ? T_GRASS2 : T_GRASS1;
