@@ -633,6 +633,11 @@ void plat_window_set_bordered(plat_hwnd hwnd, int on) {
     if (r && r->sdl) SDL_SetWindowBordered(r->sdl, on ? SDL_TRUE : SDL_FALSE);
 }
 
+void plat_cursor_show(int shown)
+{
+    if (g_video) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 plat_wndproc plat_window_proc(plat_hwnd hwnd) {
     window_rec* r = rec(hwnd);
     return r ? r->proc : nullptr;

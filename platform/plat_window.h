@@ -90,6 +90,10 @@ void plat_window_set_resizable(plat_hwnd hwnd, int on);
 // Window decorations on or off (the caption and frame).
 void plat_window_set_bordered(plat_hwnd hwnd, int on);
 
+// Shows or hides the mouse cursor over the program's windows (the standard
+// arrow).
+void plat_cursor_show(int shown);
+
 // The window procedure of hwnd, or null.
 plat_wndproc plat_window_proc(plat_hwnd hwnd);
 

@@ -156,19 +156,19 @@ TEST(PlatText, Cp1251BecomesUtf8AndUtf8IsKept) {
     EXPECT_STREQ(out, "\xD0\x9E\xD1\x88");
 }
 
-// Run as a separate copy of the program by the test below: tries the lock
-// and exits 0 when it was refused.
-TEST(PlatInstance, SecondCopyHelper) {
-    const char* name = std::getenv("KWENDO_INSTANCE_PROBE");
-    if (!name) GTEST_SKIP() << "helper of SecondCopyIsRefusedAndWakesTheFirst";
-    std::_Exit(plat_instance_acquire(name) == 0 ? 0 : 1);
-}
+// Started again by the test below as the second copy of the program: the
+// process then only tries the lock and exits 0 when it was refused.
+const bool g_probe = [] {
+    if (const char* name = std::getenv("KWENDO_INSTANCE_PROBE"))
+        std::_Exit(plat_instance_acquire(name) == 0 ? 0 : 1);
+    return false;
+}();
 
 TEST(PlatInstance, SecondCopyIsRefusedAndWakesTheFirst) {
     std::string name = "kwtest" + std::to_string(getpid());
     ASSERT_EQ(plat_instance_acquire(name.c_str()), 1);
     std::string cmd = "KWENDO_INSTANCE_PROBE=" + name + " /proc/" + std::to_string(getpid()) +
-                      "/exe --gtest_filter=PlatInstance.SecondCopyHelper >/dev/null 2>&1";
+                      "/exe >/dev/null 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
