@@ -47,7 +47,7 @@ template <int Kind> inline int32_t interp_value(int32_t s0, int32_t s1, int32_t 
 // the sample before its position and the one at it. (gain × value) >> 16 is
 // computed exactly as gain × (value >> 16) + ((gain × (value & 0xFFFF)) >> 16).
 // Leaves the last 1..8 frames to the caller and returns the frames done.
-template <bool Store>
+template <bool Store, bool Nearest = false>
 __attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, uint32_t step,
                                                 int32_t gl, int32_t gr, int32_t* out, int n) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -69,14 +69,19 @@ __attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, ui
         const __m256i x = _mm256_shuffle_epi8(bytes, ctrl);
         const __m256i s1 = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
         const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 24);
-        const __m256i val = _mm256_add_epi32(_mm256_slli_epi32(s1, 16),
-                                             _mm256_mullo_epi32(_mm256_sub_epi32(s0, s1), f));
-        const __m256i vh = _mm256_srai_epi32(val, 16);
-        const __m256i vl = _mm256_and_si256(val, low16);
-        const __m256i l =
-            _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_mulhi_epu16(vgl, vl));
-        const __m256i rr =
-            _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_mulhi_epu16(vgr, vl));
+        __m256i l, rr;
+        if constexpr (Nearest) {
+            // The sample at the position, as the integer loop reads it.
+            l = _mm256_mullo_epi32(vgl, s0);
+            rr = _mm256_mullo_epi32(vgr, s0);
+        } else {
+            const __m256i val = _mm256_add_epi32(_mm256_slli_epi32(s1, 16),
+                                                 _mm256_mullo_epi32(_mm256_sub_epi32(s0, s1), f));
+            const __m256i vh = _mm256_srai_epi32(val, 16);
+            const __m256i vl = _mm256_and_si256(val, low16);
+            l = _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_mulhi_epu16(vgl, vl));
+            rr = _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_mulhi_epu16(vgr, vl));
+        }
         const __m256i lo = _mm256_unpacklo_epi32(l, rr);
         const __m256i hi = _mm256_unpackhi_epi32(l, rr);
         __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
@@ -152,7 +157,11 @@ template <bool Ramp, bool Store> void run_direct(MusVoice& v, int32_t* out, int 
     // Host data has no padding for the 32-bit gathers.
     if (!Ramp && n > 8 && v.step < (1u << 24) && !(v.flags & MUS_VOICE_HOST) && have_avx2()) {
         uint64_t p = (static_cast<uint64_t>(pos) << 16) | frac;
-        i = direct_avx2<Store>(d, p, v.step, gl, gr, out, n);
+        // Below 1.0 eight frames fit in one 16-byte window (it starts one byte before).
+        if (v.step < 0x10000 && pos >= 1)
+            i = linear_avx2<Store, true>(d, p, v.step, gl, gr, out, n);
+        else
+            i = direct_avx2<Store>(d, p, v.step, gl, gr, out, n);
         out += 2 * i;
         pos = static_cast<uint32_t>(p >> 16);
         frac = static_cast<uint32_t>(p & 0xFFFF);
