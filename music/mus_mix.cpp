@@ -248,7 +248,9 @@ void run_interp(MusVoice& v, int32_t* out, int n, Gains& g) {
         uint64_t p = (static_cast<uint64_t>(pos) << 16) | frac;
         const uint64_t step = fstep;
 #ifdef MUS_HAVE_AVX2_PATH
-        if (Kind == kLinear && !Ramp && n - i > 8 && have_avx2()) {
+        // The wide loop multiplies the gains as unsigned 16-bit values.
+        if (Kind == kLinear && !Ramp && n - i > 8 && static_cast<uint32_t>(gl) < 0x10000 &&
+            static_cast<uint32_t>(gr) < 0x10000 && have_avx2()) {
             const int done = linear_avx2<Store>(d, p, fstep, gl, gr, out, n - i);
             out += 2 * done;
             i += done;
