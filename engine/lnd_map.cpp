@@ -204,6 +204,86 @@ int lnd_get_cell_rotation(const lnd_map* map, int x, int z) {
     return map->cells[x + z * map->width].flags & 3;
 }
 
+int lnd_map_file_scan(const uint8_t* data, size_t size, lnd_map_file_layout* out,
+                      void (*texture)(void* context, int number, const char* name, int length),
+                      void* context) {
+    std::memset(out, 0, sizeof(*out));
+    Reader r{data, size};
+    int16_t version;
+    int32_t W, H;
+    float cell;
+    if (!(r.bytes(&version, 2) && r.bytes(&W, 4) && r.bytes(&H, 4) && r.bytes(&cell, 4)))
+        return LND_MAP_FILE_NO_GRID;
+    // The grid must be there whole: (W + 1)(H + 1) vertices of 16 bytes and W H cells of 3.
+    const int64_t fv = int64_t(W) + 1, sv = int64_t(H) + 1;
+    if (W < 0 || H < 0 || fv * sv > int64_t(r.left()) / 16 ||
+        fv * sv * 16 + int64_t(W) * H * 3 > int64_t(r.left()))
+        return LND_MAP_FILE_NO_GRID;
+    out->version = version;
+    out->width = W;
+    out->height = H;
+    out->cell_size = cell;
+    out->altitude_offset = r.pos;
+    out->light_offset = out->altitude_offset + size_t(fv * sv * 4);
+    out->cell_offset = out->light_offset + size_t(fv * sv * 12);
+    r.pos = out->cell_offset + size_t(int64_t(W) * H * 3);
+
+    for (;;) {
+        int16_t number;
+        if (!r.bytes(&number, 2)) return LND_MAP_FILE_SHORT;
+        if (number == -999) break;
+        uint8_t len;
+        if (!r.bytes(&len, 1) || r.left() < size_t(len) + 1) return LND_MAP_FILE_SHORT;
+        const char* name = reinterpret_cast<const char*>(data + r.pos);
+        r.pos += size_t(len) + 1; // the name and its zero byte
+        out->texture_entries++;
+        if (texture) texture(context, number, name, len);
+    }
+    int32_t count;
+    if (!r.bytes(&count, 4)) return LND_MAP_FILE_SHORT;
+    out->object_offset = r.pos;
+    const size_t fit = r.left() / sizeof(gen_object);
+    if (count < 0) return LND_MAP_FILE_SHORT;
+    if (size_t(count) > fit) {
+        out->object_count = int32_t(fit);
+        return LND_MAP_FILE_SHORT;
+    }
+    out->object_count = count;
+    return LND_MAP_FILE_WHOLE;
+}
+
+namespace {
+
+struct TextureContext {
+    const char* file;
+    int16_t slot_of[kFileTextures];
+};
+
+// Maps one texture table entry to a loaded texture slot.
+void map_texture(void* context, int number, const char* name, int length) {
+    auto* c = static_cast<TextureContext*>(context);
+    bool use = true;
+    if (number < 0 || number >= kFileTextures) {
+        gen_error("lnd_map_load: texture out of range -> %i", number);
+        use = false;
+    }
+    if (length > kMaxTextureName) {
+        gen_error("lnd_map_load: texture name is too long! -> %i", length);
+        use = false;
+    }
+    if (!use) return;
+    char text[kMaxTextureName + 1];
+    std::memcpy(text, name, size_t(length));
+    text[length] = 0;
+    const int slot = gen_tex_seek(text);
+    if (slot < 0)
+        gen_error("lnd_map_load: the texture %s is defined in the map %s but its not in memory",
+                  text, c->file);
+    c->slot_of[number] = int16_t(slot);
+}
+
+} // namespace
+
 int lnd_map_load(lnd_map* map, const char* file) {
     gen_obj_init_stuff();
     uint8_t* data = nullptr;
@@ -214,22 +294,18 @@ int lnd_map_load(lnd_map* map, const char* file) {
         gen_mem_free(data);
         return 1;
     }
-
-    Reader r{data, size};
-    int16_t version;
-    int32_t W, H;
-    float file_cell;
-    const bool header =
-        r.bytes(&version, 2) && r.bytes(&W, 4) && r.bytes(&H, 4) && r.bytes(&file_cell, 4);
-    // The fixed part (vertex arrays and cells) must be there whole before the map changes.
-    const int64_t fv = int64_t(W) + 1, sv = int64_t(H) + 1;
-    const bool sizes_ok = header && W >= 0 && H >= 0 && fv * sv <= int64_t(size) / 16 &&
-                          fv * sv * 16 + int64_t(W) * H * 3 <= int64_t(r.left());
-    if (!sizes_ok) {
+    TextureContext tc;
+    tc.file = file;
+    for (int16_t& s : tc.slot_of)
+        s = -1;
+    lnd_map_file_layout lay;
+    const int scan = lnd_map_file_scan(data, size, &lay, map_texture, &tc);
+    if (scan == LND_MAP_FILE_NO_GRID) {
         gen_error("lnd_map_load: the map file %s is damaged (its sizes do not fit the file)", file);
         gen_mem_free(data);
         return 1;
     }
+    const int32_t W = lay.width, H = lay.height;
     if (W != map->width || H != map->height)
         gen_message(
             "Warning!, the width or height of the map %s is not the same as the one in the .def "
@@ -237,74 +313,28 @@ int lnd_map_load(lnd_map* map, const char* file) {
             "before saving the map!\nWidth: %i Height: %i Def_Width: %i Def_Height: %i",
             file, W, H, map->width, map->height);
 
+    const int64_t fv = int64_t(W) + 1, sv = int64_t(H) + 1;
     const int64_t mv = int64_t(map->width) + 1, rv = int64_t(map->height) + 1;
-    fit(data + r.pos, fv, sv, reinterpret_cast<uint8_t*>(map->altitude), mv, rv, 4);
-    r.pos += size_t(fv * sv * 4);
-    fit(data + r.pos, fv, sv, reinterpret_cast<uint8_t*>(map->light), mv, rv, 12);
-    r.pos += size_t(fv * sv * 12);
-    fit(data + r.pos, W, H, reinterpret_cast<uint8_t*>(map->cells), map->width, map->height, 3);
-    r.pos += size_t(int64_t(W) * H * 3);
+    fit(data + lay.altitude_offset, fv, sv, reinterpret_cast<uint8_t*>(map->altitude), mv, rv, 4);
+    fit(data + lay.light_offset, fv, sv, reinterpret_cast<uint8_t*>(map->light), mv, rv, 12);
+    fit(data + lay.cell_offset, W, H, reinterpret_cast<uint8_t*>(map->cells), map->width,
+        map->height, 3);
 
-    // Texture table: file-local number -> loaded slot (-1 when unknown).
-    int16_t slot_of[kFileTextures];
-    for (int16_t& s : slot_of)
-        s = -1;
-    bool damaged = false;
-    for (;;) {
-        int16_t number;
-        if (!r.bytes(&number, 2)) {
-            damaged = true;
-            break;
-        }
-        if (number == -999) break;
-        uint8_t len;
-        char name[256];
-        if (!r.bytes(&len, 1) || !r.bytes(name, len) || !r.bytes(&name[len], 1)) {
-            damaged = true;
-            break;
-        }
-        name[len] = 0;
-        bool use = true;
-        if (number < 0 || number >= kFileTextures) {
-            gen_error("lnd_map_load: texture out of range -> %i", number);
-            use = false;
-        }
-        if (len > kMaxTextureName) {
-            gen_error("lnd_map_load: texture name is too long! -> %i", len);
-            use = false;
-        }
-        if (!use) continue;
-        const int slot = gen_tex_seek(name);
-        if (slot < 0)
-            gen_error("lnd_map_load: the texture %s is defined in the map %s but its not in memory",
-                      name, file);
-        slot_of[number] = int16_t(slot);
-    }
     // Only the cells that came from the file hold file-local numbers.
     const int rows = std::min(map->height, H), cols = std::min(map->width, W);
     for (int z = 0; z < rows; z++)
         for (int x = 0; x < cols; x++) {
             lnd_cell& c = map->cells[x + z * map->width];
             const int16_t t = c.texture;
-            if (t != -1) c.texture = (t >= 0 && t < kFileTextures) ? slot_of[t] : int16_t(-1);
+            if (t != -1) c.texture = (t >= 0 && t < kFileTextures) ? tc.slot_of[t] : int16_t(-1);
         }
 
-    int32_t count = 0;
-    if (!damaged && !r.bytes(&count, 4)) damaged = true;
-    if (count < 0) {
-        damaged = true;
-        count = 0;
-    }
-    if (size_t(count) > r.left() / sizeof(gen_object)) {
-        damaged = true;
-        count = int32_t(r.left() / sizeof(gen_object));
-    }
     // Positions are scaled from the file's cell size to the current one.
-    double k = gen_global_var_get(LNDVAR_CELL_SIZE) / double(file_cell);
-    if (!(file_cell > 0) || !std::isfinite(file_cell) || !std::isfinite(k)) k = 1;
-    for (int32_t i = 0; i < count; i++) {
+    double k = gen_global_var_get(LNDVAR_CELL_SIZE) / double(lay.cell_size);
+    if (!(lay.cell_size > 0) || !std::isfinite(lay.cell_size) || !std::isfinite(k)) k = 1;
+    for (int32_t i = 0; i < lay.object_count; i++) {
         gen_object rec;
-        r.bytes(&rec, sizeof(rec));
+        std::memcpy(&rec, data + lay.object_offset + size_t(i) * sizeof(rec), sizeof(rec));
         const int n = gen_obj_create(rec.type, to_float(rec.x), to_float(rec.y), to_float(rec.z));
         if (n < 0) break;
         rec.x *= k;
@@ -322,7 +352,7 @@ int lnd_map_load(lnd_map* map, const char* file) {
         gen_obj_set(n, &rec);
     }
     gen_mem_free(data);
-    if (damaged) {
+    if (scan == LND_MAP_FILE_SHORT) {
         gen_error("lnd_map_load: the map file %s is damaged (it ends too early)", file);
         return 1;
     }

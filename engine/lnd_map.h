@@ -4,6 +4,7 @@
 // objects standing on the map).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -40,6 +41,28 @@ int lnd_get_cell_rotation(const lnd_map* map, int x, int z);
 
 // 0 after loading, non-zero when the file cannot be opened or is damaged.
 int lnd_map_load(lnd_map* map, const char* file);
+
+// Layout of a map file image, as found by lnd_map_file_scan. Offsets are from
+// the start of the image.
+struct lnd_map_file_layout {
+    int16_t version;
+    int32_t width, height; // cells in the file
+    float cell_size;       // the cell size the file was made with
+    size_t altitude_offset, light_offset, cell_offset;
+    int texture_entries;  // entries of the texture table read
+    int32_t object_count; // complete object records present
+    size_t object_offset;
+};
+enum { LND_MAP_FILE_WHOLE = 0, LND_MAP_FILE_NO_GRID = 1, LND_MAP_FILE_SHORT = 2 };
+// Checks a map file image and finds its parts; calls `texture` (when not null)
+// for each texture table entry with its number and name (`length` bytes, not
+// terminated). Returns LND_MAP_FILE_WHOLE, LND_MAP_FILE_NO_GRID when the
+// header, altitudes, lights and cells are not all there (nothing else is
+// set), or LND_MAP_FILE_SHORT when the file ends inside the texture table or
+// the objects (the layout then holds what was found). Reports nothing.
+int lnd_map_file_scan(const uint8_t* data, size_t size, lnd_map_file_layout* out,
+                      void (*texture)(void* context, int number, const char* name, int length),
+                      void* context);
 
 // Altitude-texture table: count -1 until the first definition file;
 // lnd_altitude_textures_init (called at the start of each definition file)
