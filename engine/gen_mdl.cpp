@@ -106,14 +106,16 @@ int read_simple_frame(Reader& r, mdl_simple_frame* f, int32_t vertices, bool nam
 // 0 memory, 1 read, -1 damaged
 int read_frames(Reader& r, mdl_model* m, int32_t count, bool v6) {
     const int32_t V = m->vertex_count;
-    const size_t min_frame = (v6 ? 4 + 8 + 16 : 4 + 8) + size_t(V) * 4;
+    // Smallest frame: a version-6 frame group without sub-frames (type, count,
+    // bounds), or an older single frame (extra value, bounds, vertices).
+    const size_t min_frame = v6 ? 4 + 4 + 8 : 4 + 8 + size_t(V) * 4;
     if (count < 0 || count > 32767 || size_t(count) > r.left() / min_frame) return -1;
     m->frame = static_cast<mdl_frame*>(alloc_named(sizeof(mdl_frame) * count, "model->frame"));
     if (!m->frame) {
         gen_error("Not enough memory for model->frame");
         return 0;
     }
-    std::memset(m->frame, 0, sizeof(mdl_frame) * (count ? count : 1));
+    std::memset(m->frame, 0, sizeof(mdl_frame) * size_t(count));
     for (int32_t k = 0; k < count; k++) {
         mdl_frame* f = &m->frame[k];
         const std::string base = "model->frame[" + std::to_string(k) + "]";
@@ -153,7 +155,7 @@ int read_frames(Reader& r, mdl_model* m, int32_t count, bool v6) {
                 gen_error("Not enough memory for grouped frames");
                 return 0;
             }
-            std::memset(g->gsframe, 0, sizeof(mdl_simple_frame) * (n ? n : 1));
+            std::memset(g->gsframe, 0, sizeof(mdl_simple_frame) * size_t(n));
             g->count = n;
             for (int32_t j = 0; j < n; j++) {
                 const int got =

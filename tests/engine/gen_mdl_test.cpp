@@ -290,3 +290,25 @@ TEST_F(GenMdl, ReplaceSkinChecks) {
     gen_mdl_replace_skin("M", 0, &eight);
     EXPECT_EQ(count_reports("bitmap should be 32 bits depth"), 1);
 }
+
+TEST_F(GenMdl, EmptyPartsReadWhole) {
+    // No skins, vertices, triangles or frames; and a frame group without sub-frames.
+    MdlWriterModel empty = mdl_sample({}, 0);
+    empty.texcoords.clear();
+    empty.triangles.clear();
+    Parsed p(mdl_write(empty));
+    ASSERT_EQ(p.complete, 1);
+    EXPECT_EQ(p.m->frame_count, 0);
+    EXPECT_EQ(p.m->animation_count, 0);
+    int a, b;
+    float w;
+    EXPECT_EQ(gen_mdl_blend_frames(p.m, 0, 0, &a, &b, &w), 0);
+
+    MdlWriterModel group = mdl_sample({"g"});
+    group.frames[0].is_group = true;
+    Parsed q(mdl_write(group));
+    ASSERT_EQ(q.complete, 1) << reports();
+    EXPECT_EQ(q.m->frame[0].type, 1);
+    EXPECT_EQ(q.m->frame[0].gframe.count, 0);
+    EXPECT_EQ(q.m->animation_count, 0);
+}

@@ -14,6 +14,7 @@ struct MdlWriterFrame {
     std::array<uint8_t, 4> min{}, max{};
     // A frame group: written with type 1 and these sub-frames (verts unused).
     std::vector<MdlWriterFrame> group;
+    bool is_group = false; // a group even when it has no sub-frames
 };
 
 struct MdlWriterModel {
@@ -84,11 +85,12 @@ inline std::vector<uint8_t> mdl_write(const MdlWriterModel& m) {
     for (const auto& t : m.triangles)
         b.raw(t.data(), 16);
     for (const auto& f : m.frames) {
+        const bool grouped = f.is_group || !f.group.empty();
         if (v6)
-            b.put(int32_t(f.group.empty() ? 0 : 1));
+            b.put(int32_t(grouped ? 1 : 0));
         else
             b.put(int32_t(0)); // the older layout's extra value
-        if (f.group.empty()) {
+        if (!grouped) {
             mdl_write_simple(b, f, v6);
             continue;
         }
