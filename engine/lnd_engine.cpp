@@ -5,21 +5,14 @@
 // engine modules in a fixed order and lnd_deinit stops them.
 #include "engine/lnd_engine.h"
 
+#include "engine/gen_mdl.h"
 #include "engine/gen_mem.h"
+#include "engine/gen_object.h"
 #include "engine/gen_texture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if __has_include("engine/gen_object.h")
-#include "engine/gen_object.h"
-#define KW_HAVE_OBJECTS 1
-#endif
-#if __has_include("engine/gen_mdl.h")
-#include "engine/gen_mdl.h"
-#define KW_HAVE_MDL 1
-#endif
 
 lnd_sort_entry* lnd_sort = nullptr;
 int lnd_sort_capacity = 0;
@@ -197,38 +190,6 @@ void build_terrain_sort() {
                      });
 }
 
-// Calls into the object and model modules, kept together.
-void objects_start() {
-#ifdef KW_HAVE_OBJECTS
-    gen_obj_init(300, 50);
-#endif
-}
-void models_start() {
-#ifdef KW_HAVE_MDL
-    gen_mdl_init(50);
-#endif
-}
-void objects_stop() {
-#ifdef KW_HAVE_OBJECTS
-    gen_obj_deinit();
-#endif
-}
-void models_stop() {
-#ifdef KW_HAVE_MDL
-    gen_mdl_deinit();
-#endif
-}
-void objects_free_zone([[maybe_unused]] int zone) {
-#ifdef KW_HAVE_OBJECTS
-    gen_obj_type_free_zone(zone);
-#endif
-}
-void models_free_zone([[maybe_unused]] int zone) {
-#ifdef KW_HAVE_MDL
-    gen_mdl_free_zone(zone);
-#endif
-}
-
 } // namespace
 
 void lnd_init() {
@@ -257,8 +218,8 @@ void lnd_init() {
 
     gen_tex_init(GEN_TEX_SLOTS, GEN_TEX_ANIMATIONS);
     gen_global_var_init(LND_ENGINE_VARS);
-    objects_start();
-    models_start();
+    gen_obj_init(300, 50);
+    gen_mdl_init(50);
 
     for (int i = 0; i < LND_INSTRUCTION_SLOTS; i++)
         g_instructions[i] = "";
@@ -278,8 +239,8 @@ void lnd_deinit() {
     if (lnd_terrain_sort != nullptr) gen_mem_free(lnd_terrain_sort);
     lnd_terrain_sort = nullptr;
     gen_tex_deinit();
-    objects_stop();
-    models_stop();
+    gen_obj_deinit();
+    gen_mdl_deinit();
     gen_global_var_deinit();
     g_inited = false;
 }
@@ -296,8 +257,8 @@ int lnd_check_inited() {
 
 void lnd_free_zone(int zone) {
     gen_tex_free_zone(zone);
-    objects_free_zone(zone);
-    models_free_zone(zone);
+    gen_obj_type_free_zone(zone);
+    gen_mdl_free_zone(zone);
 }
 
 void lnd_update(float t) {
