@@ -56,11 +56,11 @@ int decode(gen_bitmap* bitmap, byte_source& in, long long size) {
     const long long height = (long long)u16(10) - u16(6) + 1;
     const long long bytes_per_line = u16(66);
     if (width < 1 || height < 1 || bytes_per_line < width) return GEN_PCX_DAMAGED;
+    if (width * height > GEN_PCX_MAX_PIXELS) return GEN_PCX_TOO_LARGE;
     // Every line takes at least one byte per 63 pixels (a run never passes the
     // end of its line), so a shorter file cannot hold the picture.
     const long long least = height * ((bytes_per_line + 62) / 63);
     if (size - PCX_HEADER_SIZE < least) return GEN_PCX_DAMAGED;
-    if (width * height > GEN_PCX_MAX_PIXELS) return GEN_PCX_TOO_LARGE;
 
     auto* pixels =
         static_cast<unsigned char*>(gen_mem_alloc(size_t(width * height), "memory for a bitmap"));

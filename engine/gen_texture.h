@@ -57,6 +57,8 @@ int gen_tex_get_transparent_color();
 int lnd_set_sky_texture(const char* name);
 int gen_tex_count();
 int gen_tex_animation_count();
+// 1 when the animation slot is taken (no report).
+int gen_tex_animation_in_use(int animation);
 int gen_tex_is_inited();
 
 // OpenGL helpers (through the engine's GL guard): 0 / nothing without a context.
