@@ -360,6 +360,11 @@ int gen_tex_animation_count() {
     return g_animation_count;
 }
 
+int gen_tex_animation_in_use(int animation) {
+    if (!g_inited || animation < 0 || animation >= g_animation_count) return 0;
+    return g_animations[animation].in_use ? 1 : 0;
+}
+
 uint32_t gen_tex_gl_create() {
     return gen_gl_gen_texture();
 }

@@ -359,13 +359,16 @@ int gen_global_var_set(int n, double value) {
     if (v == nullptr) return 0;
     const char* name = v->name != nullptr ? v->name : "";
     if (v->kind == GEN_VAR_REAL || v->kind == GEN_VAR_INTEGER) {
-        // Written so that a NaN fails both checks.
-        if (!(value >= v->minimum)) {
+        // An integer variable is bounded by its whole part (30.5 passes a
+        // maximum of 30 and then fails the whole-number check); written so
+        // that a NaN fails both checks.
+        const double bounded = v->kind == GEN_VAR_INTEGER ? std::trunc(value) : value;
+        if (!(bounded >= v->minimum)) {
             gen_error("The engine var %s cant have a value minor than %f -> %f", name, v->minimum,
                       value);
             return 0;
         }
-        if (!(value <= v->maximum)) {
+        if (!(bounded <= v->maximum)) {
             gen_error("The engine var %s cant have a value bigger than %f -> %f", name, v->maximum,
                       value);
             return 0;

@@ -192,7 +192,7 @@ TEST_F(GenBitmapFile, EightToThirtyTwoWithTransparentIndex) {
         p[1][i] = (unsigned char)(i ^ 0x55);
         p[2][i] = 3;
     }
-    const std::string file = header(3, 1, 4) + std::string("\x00\xFF\x07\x00", 4);
+    const std::string file = header(3, 1, 4) + std::string("\x00\xC1\xFF\x07\x00", 5);
     struct Case {
         int transparent;
         std::vector<unsigned char> rgba;

@@ -142,7 +142,9 @@ TEST_F(LndEngine, TerrainSortNearestFirst) {
     for (int i = 0; i < LND_TERRAIN_SORT_COUNT; i++) {
         const auto& e = lnd_terrain_sort[i];
         ASSERT_EQ(e.distance2, float(e.column * e.column + e.row * e.row));
-        if (i > 0) ASSERT_LE(lnd_terrain_sort[i - 1].distance2, e.distance2) << i;
+        if (i > 0) {
+            ASSERT_LE(lnd_terrain_sort[i - 1].distance2, e.distance2) << i;
+        }
         ASSERT_FALSE(covered[e.column + 30][e.row + 30]);
         covered[e.column + 30][e.row + 30] = true;
     }
