@@ -44,27 +44,31 @@ void write(const char* name, const std::string& bytes) {
     }
 }
 
-bool start() {
-    const auto dir =
+std::filesystem::path g_dir;
+
+void start() {
+    g_dir =
         std::filesystem::temp_directory_path() / ("kwendo_fuzz_def_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    write("a.pcx", small_pcx());
-    write("b.pcx", small_pcx());
+    std::filesystem::create_directories(g_dir);
     wt_set_runtime_exit(keep_running);
     lnd_init();
-    return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = start();
-    (void)started;
+    if (g_dir.empty()) start();
+    // The definition file, the pictures it may name and error.txt live in the
+    // private folder; the fuzzer's own paths stay relative to where it started.
+    const std::filesystem::path back = std::filesystem::current_path();
+    std::filesystem::current_path(g_dir);
+    write("a.pcx", small_pcx());
+    write("b.pcx", small_pcx());
     write("fuzz.def", std::string(reinterpret_cast<const char*>(data), size));
     gen_mem_reset_run();
     lnd_load_def("fuzz.def");
     lnd_free_zone(-1);
     gen_obj_destroy_all();
+    std::filesystem::current_path(back);
     return 0;
 }
