@@ -217,6 +217,14 @@ TEST(ContentModels, CharacterLoopsAreClosed) {
 
 TEST_F(ContentTest, TwoRunsGiveIdenticalTrees) {
     std::string a = build_tree("a"), b = build_tree("b");
+    // A second process as well, when the program is built: nothing may depend on
+    // addresses, time or the order of unordered containers.
+    if (have_tool("kwendo-content")) {
+        int rc = 0;
+        b = (dir_ / "c").string();
+        run(kBin + "kwendo-content '" + b + "' >/dev/null 2>&1", &rc);
+        ASSERT_EQ(rc, 0);
+    }
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(a))
         if (e.is_regular_file()) files.push_back(fs::relative(e.path(), a).string());
