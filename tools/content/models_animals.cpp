@@ -44,6 +44,7 @@ struct Quad {
     int fur, fur_lo, fur_hi, light_ramp;
     enum Ears { POINTED, ROUND, FLOPPY } ears;
     bool tusks, bushy_tail, hump;
+    bool saddle; // darker fur over the back
 };
 
 void build_quad(ModelKit& k, const Quad& q) {
@@ -70,6 +71,11 @@ void build_quad(ModelKit& k, const Quad& q) {
     k.bone(Q_BODY, {0, by + q.belly * 0.5f, hz * 0.92f});
 
     k.ellipsoid(Q_BODY, fur, {0, by, 0}, {q.width, q.belly, hz}, 10, 7);
+    if (q.saddle) {
+        int back = k.material(q.fur, 0, 5);
+        k.ellipsoid(Q_BODY, back, {0, by + q.belly * 0.35f, hz * 0.05f},
+                    {q.width * 0.8f, q.belly * 0.7f, hz * 0.8f}, 10, 6);
+    }
     if (q.hump)
         k.ellipsoid(Q_BODY, fur, {0, by + q.belly * 0.55f, -hz * 0.45f},
                     {q.width * 0.8f, q.belly * 0.6f, hz * 0.45f}, 8, 5);
@@ -584,18 +590,18 @@ MdlModel cactus() {
 } // namespace
 
 MdlModel model_wolf() {
-    Quad q{24, 9, 4.2f,   4.0f,          4.2f,  4.4f, 1.1f, R_GREY,
-           2,  9, R_SNOW, Quad::POINTED, false, true, false};
+    Quad q{24, 9, 4.2f,   4.0f,          4.2f,  4.4f, 1.1f,  R_GREY,
+           2,  9, R_SNOW, Quad::POINTED, false, true, false, true};
     return quad(q, 5, 2001);
 }
 MdlModel model_boar() {
     Quad q{22, 6.5f, 5.0f,    5.2f,         4.0f, 3.0f,  1.3f, R_EARTH,
-           1,  8,    R_EARTH, Quad::FLOPPY, true, false, true};
+           1,  8,    R_EARTH, Quad::FLOPPY, true, false, true, false};
     return quad(q, 5, 2011);
 }
 MdlModel model_bear() {
     Quad q{30, 11, 7.0f,   7.0f,        5.2f,  3.2f,  2.3f, R_WOOD,
-           1,  9,  R_WOOD, Quad::ROUND, false, false, true};
+           1,  9,  R_WOOD, Quad::ROUND, false, false, true, false};
     return quad(q, 3, 2501);
 }
 MdlModel model_bee() {
