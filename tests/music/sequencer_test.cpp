@@ -260,3 +260,108 @@ TEST_F(Seq, NoteFrequencies) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Seq, ArpeggioTremorTempoAndPan) {
+    play(one_note('J', 0x47));
+    ticks(2); // tick 1: the note + 4 semitones
+    ASSERT_EQ(voice(0)->mod_count, 1);
+    EXPECT_EQ(voice(0)->mods[0].kind, MUS_MOD_FREQ_RATIO);
+    EXPECT_EQ(voice(0)->mods[0].value, static_cast<int32_t>(mus_note_table[64]));
+    ticks(1); // tick 2: + 7
+    EXPECT_EQ(voice(0)->mods[0].value, static_cast<int32_t>(mus_note_table[67]));
+    ticks(1); // tick 3: the note itself
+    EXPECT_EQ(voice(0)->mod_count, 0);
+    mus_stop();
+    mus_free_song(0, pool);
+
+    play(one_note('I', 0x10)); // two ticks on, one off
+    std::vector<int> heard;
+    for (int i = 0; i < 6; i++) {
+        ticks(1);
+        heard.push_back(voice(0)->voice_volume > 0);
+    }
+    EXPECT_EQ(heard, (std::vector<int>{1, 1, 0, 1, 1, 0}));
+    mus_stop();
+    mus_free_song(0, pool);
+
+    play(one_note('T', 250));
+    const int64_t before = E().tick_rate;
+    ticks(1);
+    EXPECT_EQ(E().seq.tempo, 250);
+    EXPECT_EQ(E().tick_rate, 2 * before);
+    mus_stop();
+    mus_free_song(0, pool);
+
+    play(one_note('T', 0x12, 32, 0x1400)); // class 3: T1y raises on later ticks
+    ticks(3);
+    EXPECT_EQ(E().seq.tempo, 125 + 4);
+    mus_stop();
+    mus_free_song(0, pool);
+
+    play(one_note('P', 0x04, 32, 0x1400)); // P0y: right by 8 on each later tick
+    ticks(3);
+    EXPECT_EQ(ch(0).pan, 64 + 16);
+    EXPECT_EQ(voice(0)->pan, 64 + 16);
+}
+
+TEST_F(Seq, GlobalVolumeTakesEffectFromTheNextTick) {
+    play(one_note('V', 0x20, 64, 0x1320));
+    ticks(1);
+    EXPECT_EQ(E().seq.global_volume, 128);
+    EXPECT_EQ(voice(0)->voice_volume, 128);
+    ticks(1);
+    EXPECT_EQ(E().seq.global_volume, 64);
+    EXPECT_EQ(voice(0)->voice_volume, 128); // until the voice volume is set again
+    mus_voice_set_volume(voice(0), 128);
+    EXPECT_EQ(voice(0)->voice_volume, 64);
+}
+
+TEST_F(Seq, SampleOffsetBeyondTheEnd) {
+    struct Case {
+        int param, mode;
+        bool alive;
+        uint32_t pos;
+    } cases[] = {
+        {0x01, 2, true, 256}, // inside a sample of 300 bytes looping over 100..300
+        {0x02, 2, true, 112}, // 512: wrapped into the loop, 100 + (512 - 300) % 200
+        {0x02, 0, false, 0},  // load mode 0: the voice ends
+    };
+    for (const Case& c : cases) {
+        s3m::Module m = one_note('O', c.param);
+        m.samples[0] = s3m::loop_sample(300);
+        m.samples[0].loop_start = 100;
+        play(m, 0x17, 44100, 3, c.mode);
+        ticks(1);
+        MusVoice* v = voice(0);
+        const bool alive = v && !(v->flags & (MUS_VOICE_ENDED | MUS_VOICE_FREE));
+        EXPECT_EQ(alive, c.alive) << c.param << " mode " << c.mode;
+        if (alive) {
+            EXPECT_EQ(v->pos, c.pos);
+        }
+        mus_stop();
+        mus_free_song(0, pool);
+    }
+}
+
+TEST_F(Seq, InstrumentWithoutNoteByClass) {
+    for (uint16_t version : {0x1320, 0x1400}) {
+        s3m::Module m = one_note(0, 0, 32, version);
+        m.samples.push_back(s3m::loop_sample(64, 20));
+        m.patterns[0].push_back({1, 0, s3m::kNone, 2});
+        play(m);
+        ticks(6);
+        MusVoice* first = voice(0);
+        first->pos = 10; // the voice has moved from its sample start
+        ticks(1);
+        ASSERT_NE(voice(0), nullptr);
+        EXPECT_EQ(voice(0)->note_volume, 40);
+        // Class 2 keeps the moving voice; class 3 restarts the note with the new sample.
+        EXPECT_EQ(voice(0)->instrument, &song->instruments[version == 0x1400 ? 1 : 0]) << version;
+        mus_stop();
+        mus_free_song(0, pool);
+    }
+}
+
+} // namespace
