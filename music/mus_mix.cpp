@@ -101,6 +101,68 @@ __attribute__((target("avx2"))) int linear_avx2(const int8_t* d, uint64_t& p, ui
     return i;
 }
 
+// Quadratic interpolation of n frames (n > 8), eight at a time, from a
+// 16-byte window that starts two bytes before the position. The curvature
+// term ((c × f) × f) >> 17 is computed exactly in 32-bit lanes: with
+// u = c × f = uh × 65536 + ul, it equals (uh × f + ((ul × f) >> 16)) >> 1.
+template <bool Store>
+__attribute__((target("avx2"))) int quadratic_avx2(const int8_t* d, uint64_t& p, uint32_t step,
+                                                   int32_t gl, int32_t gr, int32_t* out, int n) {
+    const __m256i offs = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                            _mm256_set1_epi32(static_cast<int32_t>(step)));
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i pick = _mm256_set1_epi32(static_cast<int32_t>(0x80020100u));
+    const __m256i spread = _mm256_set1_epi32(0x010101);
+    const __m256i vgl = _mm256_set1_epi32(gl), vgr = _mm256_set1_epi32(gr);
+    const int8_t* base = d + (p >> 16);
+    uint32_t rel = static_cast<uint32_t>(p & 0xFFFF);
+    int i = 0;
+    for (; n - i > 8; i += 8) {
+        const __m256i r = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(rel)), offs);
+        const __m256i idx = _mm256_srli_epi32(r, 16);
+        const __m256i f = _mm256_and_si256(r, low16);
+        const __m256i bytes = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(base - 2)));
+        const __m256i x =
+            _mm256_shuffle_epi8(bytes, _mm256_add_epi32(_mm256_mullo_epi32(idx, spread), pick));
+        const __m256i s2 = _mm256_srai_epi32(_mm256_slli_epi32(x, 24), 24);
+        const __m256i s1 = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 24);
+        const __m256i s0 = _mm256_srai_epi32(_mm256_slli_epi32(x, 8), 24);
+        const __m256i c = _mm256_sub_epi32(_mm256_add_epi32(s2, s0), _mm256_add_epi32(s1, s1));
+        const __m256i u = _mm256_mullo_epi32(c, f);
+        const __m256i uh = _mm256_srai_epi32(u, 16);
+        const __m256i ul = _mm256_and_si256(u, low16);
+        const __m256i q = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi32(uh, f), _mm256_mulhi_epu16(ul, f)), 1);
+        const __m256i val =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(s1, 16),
+                                              _mm256_mullo_epi32(_mm256_sub_epi32(s1, s2), f)),
+                             q);
+        const __m256i vh = _mm256_srai_epi32(val, 16);
+        const __m256i vl = _mm256_and_si256(val, low16);
+        const __m256i l =
+            _mm256_add_epi32(_mm256_mullo_epi32(vgl, vh), _mm256_mulhi_epu16(vgl, vl));
+        const __m256i rr =
+            _mm256_add_epi32(_mm256_mullo_epi32(vgr, vh), _mm256_mulhi_epu16(vgr, vl));
+        const __m256i lo = _mm256_unpacklo_epi32(l, rr);
+        const __m256i hi = _mm256_unpackhi_epi32(l, rr);
+        __m256i a = _mm256_permute2x128_si256(lo, hi, 0x20);
+        __m256i b = _mm256_permute2x128_si256(lo, hi, 0x31);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 2 * i);
+        if constexpr (!Store) {
+            a = _mm256_add_epi32(a, _mm256_loadu_si256(o));
+            b = _mm256_add_epi32(b, _mm256_loadu_si256(o + 1));
+        }
+        _mm256_storeu_si256(o, a);
+        _mm256_storeu_si256(o + 1, b);
+        rel += 8 * step;
+        base += rel >> 16;
+        rel &= 0xFFFF;
+    }
+    p = (static_cast<uint64_t>(base - d) << 16) | rel;
+    return i;
+}
+
 // Integer loop for steps of 1.0 and more (below 256), eight frames at a time
 // with a 32-bit gather whose low byte is the sample at each position. Leaves
 // the last 1..8 frames to the caller and returns the frames done.
@@ -249,9 +311,11 @@ void run_interp(MusVoice& v, int32_t* out, int n, Gains& g) {
         const uint64_t step = fstep;
 #ifdef MUS_HAVE_AVX2_PATH
         // The wide loop multiplies the gains as unsigned 16-bit values.
-        if (Kind == kLinear && !Ramp && n - i > 8 && static_cast<uint32_t>(gl) < 0x10000 &&
+        if (!Ramp && n - i > 8 && static_cast<uint32_t>(gl) < 0x10000 &&
             static_cast<uint32_t>(gr) < 0x10000 && have_avx2()) {
-            const int done = linear_avx2<Store>(d, p, fstep, gl, gr, out, n - i);
+            const int done = Kind == kLinear
+                                 ? linear_avx2<Store>(d, p, fstep, gl, gr, out, n - i)
+                                 : quadratic_avx2<Store>(d, p, fstep, gl, gr, out, n - i);
             out += 2 * done;
             i += done;
         }
