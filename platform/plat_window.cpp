@@ -351,6 +351,8 @@ int plat_init(plat_mode mode) {
     g_headless = true;
     g_video = false;
     if (want_display) {
+        // Closing the window is reported once, as its own close event.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
             g_video = true;
             g_headless = false;
