@@ -4,6 +4,7 @@
 #include "gui2d/wt_bit.h"
 #include "gui2d/wt_pal.h"
 
+#include "engine/gen_texture.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_gl.h"
 #include "toolkit/wt_io.h"
@@ -242,10 +243,7 @@ void wt_bit_free(wt_bitmap* bitmap) {
     bitmap->owns_palette = 0;
     if (bitmap->pixels) wt_mem_free(bitmap->pixels);
     bitmap->pixels = nullptr;
-    if (bitmap->texture && wt_gl_active()) {
-        GLuint tex = static_cast<GLuint>(bitmap->texture);
-        glDeleteTextures(1, &tex);
-    }
+    if (bitmap->texture) gen_tex_gl_delete(static_cast<uint32_t>(bitmap->texture));
     bitmap->texture = 0;
 }
 

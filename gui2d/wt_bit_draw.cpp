@@ -4,6 +4,9 @@
 #include "gui2d/wt_bit.h"
 #include "gui2d/wt_pal.h"
 
+#include "engine/gen_bitmap.h"
+#include "engine/gen_mem.h"
+#include "engine/gen_texture.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_wnd.h"
 #include "toolkit/wt_mem.h"
@@ -12,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -23,36 +25,26 @@ int g_fade = 0;
 
 void screen_none(wt_bitmap*, const wt_rect*, const wt_rect*, int, bool) {}
 
-// Uploads the 32-bit pixels of the bitmap into a new texture: reduced to the
-// largest texture size by nearest samples, repeat wrap, nearest filtering,
-// five bits per colour and one of alpha.
+// Uploads the 32-bit pixels of the bitmap into a new texture through the
+// engine's texture helpers (which clamp to the largest texture size). They
+// take an engine bitmap of their own, which they may resize.
 void make_texture(wt_bitmap* b) {
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
+    uint32_t tex = gen_tex_gl_create();
     if (!tex) return;
-    GLint max = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
-    int w = b->width, h = b->height;
-    const unsigned char* px = b->pixels;
-    std::vector<unsigned char> small;
-    if (max > 0 && (w > max || h > max)) {
-        int nw = std::min(w, static_cast<int>(max)), nh = std::min(h, static_cast<int>(max));
-        small.resize(static_cast<size_t>(nw) * nh * 4);
-        for (int y = 0; y < nh; ++y)
-            for (int x = 0; x < nw; ++x)
-                std::memcpy(&small[(static_cast<size_t>(y) * nw + x) * 4],
-                            px + (static_cast<size_t>(y * h / nh) * w + x * w / nw) * 4, 4);
-        w = nw;
-        h = nh;
-        px = small.data();
+    size_t n = static_cast<size_t>(b->width) * static_cast<size_t>(b->height) * 4;
+    gen_bitmap g{};
+    g.width = b->width;
+    g.height = b->height;
+    g.depth = 32;
+    g.has_transparency = b->has_transparency;
+    g.pixels = static_cast<unsigned char*>(gen_mem_alloc(n, "wt_bitmap texture"));
+    if (!g.pixels) {
+        gen_tex_gl_delete(tex);
+        return;
     }
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB5_A1, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    std::memcpy(g.pixels, b->pixels, n);
+    gen_tex_gl_upload(tex, &g);
+    gen_bit_free(&g);
     b->texture = static_cast<int32_t>(tex);
 }
 

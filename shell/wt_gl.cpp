@@ -2,6 +2,7 @@
 // gl_ready and gl_dedicated and the renderer and vendor names.
 #include "shell/wt_gl.h"
 
+#include "engine/gen_gl.h"
 #include "gui2d/wt_bit.h"
 #include "platform/plat_gl.h"
 #include "platform/plat_msgbox.h"
@@ -39,6 +40,8 @@ int wt_gl_create(plat_hwnd window) {
     }
     glClearDepth(1.0);
     g_ready = 1;
+    // The engine's OpenGL calls may run from now on.
+    gen_gl_set_ready(1);
     return 1;
 }
 
@@ -87,5 +90,6 @@ void wt_gl_end() {
     g_active = g_ready = g_dedicated = 0;
     g_renderer.clear();
     g_vendor.clear();
+    gen_gl_set_ready(0);
     wt_bit_install_none();
 }
