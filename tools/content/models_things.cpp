@@ -103,8 +103,8 @@ MdlModel model_hud_heart() {
     ModelKit k;
     int red = k.material(R_RED, 6, 15);
     int dark = k.material(R_RED, 1, 4);
-    heart(k, 0, dark, 0, 0.2f, 0.0f);
-    heart(k, 0, red, 0.02f, 0.16f, 0.0f);
+    heart(k, 0, dark, 0, 0.12f, 0.0f);
+    heart(k, 0, red, 0.012f, 0.095f, 0.0f);
     k.add_frame("base", k.rest());
     MdlModel m = k.finish(521);
     m.extend_bounds = true;

@@ -76,7 +76,7 @@ bool lavaish(int r, int g, int b) {
     return r > 170 && r > g + 60 && b < 90;
 }
 bool waterish(int r, int g, int b) {
-    return b > 90 && b > r + 60 && b > g + 20;
+    return r < 90 && b > 110 && b > g + 40;
 }
 
 } // namespace
@@ -122,7 +122,10 @@ TEST(ShowcaseView, FourSidesShowSkyGroundLavaAndWater) {
         pics.push_back(p);
     }
     EXPECT_GT(share(pics[1], 0, pics[1].h, lavaish), 0.005) << "no lava seen from the east";
-    EXPECT_GT(share(pics[2], 0, pics[2].h, waterish), 0.005) << "no water seen from the west";
+    EXPECT_GT(share(pics[2], pics[2].h / 3, pics[2].h, waterish), 0.02)
+        << "no water seen from the west";
+    EXPECT_LT(share(pics[0], 0, pics[0].h / 3, waterish), 0.01)
+        << "the sky must not pass for water";
     std::error_code ec;
     if (!::testing::Test::HasFailure()) fs::remove_all(dir, ec);
 }
