@@ -373,7 +373,9 @@ MapData make_showcase(const std::map<int, ObjectType>& types) {
         }
 
     auto ground = [&](float cx, float cz) { return m.height_at(cx * kCell, cz * kCell); };
+    // Only defined types are placed: a map object of an unknown type would be refused.
     auto place = [&](int type, float cx, float cz, float heading = 0, float lift = 0) {
+        if (!types.count(type)) return;
         MapObject o;
         o.type = type;
         o.x = cx * kCell;
@@ -463,7 +465,6 @@ MapData make_showcase(const std::map<int, ObjectType>& types) {
     place(81, 80, 50, 1.2f);
     place(80, 52, 96);
     place(81, 82, 100, 0.4f);
-    (void)types;
     return m;
 }
 
