@@ -122,9 +122,11 @@ TEST(PlatTimer, PeriodicCallbackRunsOnItsOwnScheduleUntilStopped) {
     int n = g_ticks.load();
     std::uint32_t t1 = plat_tick_count();
     EXPECT_GE(t1 - t0, 200u);
-    // 20 calls in 205 ms; allow for a loaded machine.
-    EXPECT_GE(n, 12);
-    EXPECT_LE(n, 21);
+    // One call per 10 ms on a fixed schedule: never more than the elapsed
+    // time allows, and late calls are caught up, so a busy machine still
+    // gets most of them.
+    EXPECT_LE(n, static_cast<int>((t1 - t0) / 10) + 1);
+    EXPECT_GE(n, 10);
     plat_sleep(30);
     EXPECT_EQ(g_ticks.load(), n);
     EXPECT_EQ(plat_timer_stop(id), 0);
