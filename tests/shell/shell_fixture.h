@@ -82,8 +82,8 @@ class ShellWindow : public ::testing::Test {
     void TearDown() override {
         if (opened) {
             wt_dsp_close();
-            wt_wnd_close();
             wt_gl_end();
+            wt_wnd_close();
             wt_wnd_set_links(nullptr, nullptr);
             wt_wnd_set_shutdown(nullptr);
             wt_wnd_set_help(nullptr, nullptr);
