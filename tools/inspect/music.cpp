@@ -136,7 +136,10 @@ int run(int argc, char** argv) {
             if (f & MUS_LOOPED) break;
             frames++;
         }
-        if (!(f & MUS_LOOPED)) status = 1;
+        if (!(f & MUS_LOOPED)) {
+            std::fprintf(stderr, "the song neither loops nor ends within 3600 seconds\n");
+            status = 1;
+        }
         std::printf("length_seconds %.3f\n",
                     static_cast<double>(frames) / static_cast<double>(rate));
     } else if (mode == kWav) {
