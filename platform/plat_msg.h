@@ -55,7 +55,9 @@ enum : std::uint32_t {
     WM_SETCURSOR = 0x0020,
     WM_NCPAINT = 0x0085,
     WM_NCACTIVATE = 0x0086,
-    WM_KEYDOWN = 0x0100, // wparam: virtual key; lparam: repeat 1 | scan code << 16
+    // wparam: virtual key; lparam: repeat count 1 | set-1 scan code << 16,
+    // bit 24 set for extended keys (arrows, right Control ...).
+    WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,       // wparam: character (code page 1251 byte)
     WM_SYSKEYDOWN = 0x0104, // keys pressed with Alt held
@@ -221,3 +223,16 @@ int plat_key_async(std::uint32_t vk);
 // Headless runs (and tests) have no keyboard; this sets the state that
 // plat_key_async reports for vk.
 void plat_key_simulate(std::uint32_t vk, int down);
+
+// The whole keyboard by PC scan code (set 1, extended keys with 0x80 added:
+// 0xC8 up arrow, 0x9D right Control ...): state[code] = 0x80 while the key
+// is held, else 0. Returns 1, or 0 without a keyboard (headless: only the
+// codes set by plat_key_simulate_scan are held).
+int plat_keyboard_state(unsigned char state[256]);
+void plat_key_simulate_scan(int code, int down);
+
+// Mouse: the pointer's position in the client area of the window under it,
+// the buttons held (bit 0 left, bit 1 right, bit 2 middle), and the motion
+// since the last call (summed from the events fetched meanwhile).
+void plat_mouse_state(int* x, int* y, unsigned* buttons);
+void plat_mouse_delta(int* dx, int* dy);
