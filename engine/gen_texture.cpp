@@ -78,6 +78,12 @@ bool can_animate(const gen_tex_animation& a) {
     return true;
 }
 
+bool animation_texture(int slot) {
+    for (int i = 0; i < g_animation_count; i++)
+        if (g_animations[i].in_use && g_animations[i].texture == slot) return true;
+    return false;
+}
+
 void free_animation_arrays(gen_tex_animation& a) {
     if (a.delay != nullptr) gen_mem_free(a.delay);
     if (a.frames != nullptr) gen_mem_free(a.frames);
@@ -323,7 +329,9 @@ void gen_tex_free_zone(int zone) {
         t.in_use = 0;
         if (t.name != nullptr) gen_mem_free(t.name);
         t.name = nullptr;
-        gen_tex_gl_delete(t.gl_texture);
+        // An animation's own slot only shows the OpenGL texture of a frame,
+        // which belongs to that frame's slot (possibly of another zone).
+        if (!animation_texture(i)) gen_tex_gl_delete(t.gl_texture);
         t.gl_texture = 0;
     }
     for (int i = 0; i < g_animation_count; i++) {
