@@ -6,7 +6,8 @@
 #
 # kw_add_tests(SUB) builds tests/SUB/*.cpp into test_SUB and tests/SUB/gl/*.cpp
 # into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb). A suite
-# links kw_SUB when that library exists, else kw_all.
+# links kw_SUB when that library exists, else kw_all; a gl suite also links
+# kw_platform for its window and context.
 
 if(NOT TARGET kw_all)
   add_library(kw_all INTERFACE)
@@ -55,6 +56,10 @@ function(kw_add_tests sub)
       KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if(kind STREQUAL "gl")
+      # Suites that draw need a window and a context from the platform layer.
+      if(TARGET kw_platform AND NOT sub STREQUAL "platform")
+        target_link_libraries(${exe} PRIVATE kw_platform)
+      endif()
       gtest_discover_tests(${exe} PROPERTIES LABELS gl DISCOVERY_TIMEOUT 60)
     else()
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
