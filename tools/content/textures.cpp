@@ -171,11 +171,11 @@ float star(float dx, float dy) {
 }
 
 float star5(float dx, float dy) {
-    float a = std::atan2(dy, dx) + kPi / 2;
+    float a = std::atan2(dy, dx) + 0.7f * kPi; // one point straight up
     float r = std::sqrt(dx * dx + dy * dy);
     float k = std::fmod(a + 20 * kPi, 2 * kPi / 5) / (2 * kPi / 5); // 0..1 within a point
-    float lim = 0.42f + 0.55f * std::fabs(1 - 2 * k);
-    lim = 0.42f + 0.55f * (1 - std::fabs(1 - 2 * k));
+    float p = 1 - std::fabs(1 - 2 * k); // 1 on a point's axis, 0 between points
+    float lim = 0.34f + 0.63f * p * p;
     return 1.0f - r / std::max(lim, 0.05f);
 }
 
