@@ -1,4 +1,4 @@
-// Music engine song loader: reads a Scream Tracker 3 module (S3M) and
+// Music engine song loader: reads an S3M module and
 // compiles it into a song record held in a music pool: settings, channel map,
 // signed 8-bit instruments, the order list and per-channel event streams.
 #pragma once
