@@ -69,7 +69,8 @@ int lnd_visibility_reset(int width, int height) {
     g_view_width = std::max(width, 0);
     g_width = g_view_width;
     g_height = std::max(height, 0);
-    for (int c = 0; c < g_width; ++c) g_table[c] = lnd_visibility_entry{0, 0, 0};
+    for (int c = 0; c < g_width; ++c)
+        g_table[c] = lnd_visibility_entry{0, 0, 0};
     return 1;
 }
 
@@ -79,7 +80,9 @@ void lnd_visibility_set_projection(float p00, float p11, float near_z) {
     g_near = near_z;
 }
 
-int lnd_visibility_width() { return g_width; }
+int lnd_visibility_width() {
+    return g_width;
+}
 
 lnd_visibility_entry lnd_visibility_get(int column) {
     if (column < 0 || column >= g_width) return lnd_visibility_entry{0, 0, 0};
@@ -200,13 +203,15 @@ int lnd_sort_make_entry(const lnd_collect_view& view, int number, double x, doub
 
 void lnd_sort_by_cell_distance(lnd_sort_entry* entries, int count) {
     if (!entries || count < 2) return;
-    std::stable_sort(entries, entries + count, [](const lnd_sort_entry& a, const lnd_sort_entry& b) {
-        return a.cell_distance > b.cell_distance;
-    });
+    std::stable_sort(entries, entries + count,
+                     [](const lnd_sort_entry& a, const lnd_sort_entry& b) {
+                         return a.cell_distance > b.cell_distance;
+                     });
 }
 
 void lnd_sort_by_key(lnd_sort_entry* entries, int count) {
     if (!entries || count < 2) return;
-    std::stable_sort(entries, entries + count,
-                     [](const lnd_sort_entry& a, const lnd_sort_entry& b) { return a.key > b.key; });
+    std::stable_sort(
+        entries, entries + count,
+        [](const lnd_sort_entry& a, const lnd_sort_entry& b) { return a.key > b.key; });
 }

@@ -71,9 +71,9 @@ struct lnd_sort_entry {
 
 // What the collection needs to know about the frame.
 struct lnd_collect_view {
-    double camera[3];         // camera position
-    float camera_matrix[16];  // engine layout (row-major), camera-relative to eye space
-    float view_radius;        // R = view distance x cell size
+    double camera[3];        // camera position
+    float camera_matrix[16]; // engine layout (row-major), camera-relative to eye space
+    float view_radius;       // R = view distance x cell size
     float cell_size;
 };
 

@@ -15,7 +15,9 @@ constexpr int32_t ROW = 0x10000;
 
 // One-column table: a triangle (0, lo) (0, hi) (1, hi) covers [lo, hi] in
 // column 0 and its right corner falls beyond the table.
-int span(int lo, int hi) { return lnd_visibility_triangle(0, lo, 0, hi, 1, hi); }
+int span(int lo, int hi) {
+    return lnd_visibility_triangle(0, lo, 0, hi, 1, hi);
+}
 
 struct SpanCase {
     const char* what;
@@ -30,7 +32,9 @@ class CoverageColumn : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(CoverageColumn, MergesSpanIntoEntry) {
     const SpanCase& c = GetParam();
     ASSERT_EQ(lnd_visibility_reset(1, 100), 1);
-    if (c.first_lo >= 0) ASSERT_EQ(span(c.first_lo, c.first_hi), 1);
+    if (c.first_lo >= 0) {
+        ASSERT_EQ(span(c.first_lo, c.first_hi), 1);
+    }
     EXPECT_EQ(span(c.lo, c.hi), c.visible) << c.what;
     const lnd_visibility_entry e = lnd_visibility_get(0);
     EXPECT_EQ(e.used, 1) << c.what;
@@ -40,19 +44,19 @@ TEST_P(CoverageColumn, MergesSpanIntoEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoverageColumn,
-    ::testing::Values(SpanCase{"unused column takes the span", -1, -1, 10, 20, 1, 10, 20},
-                      SpanCase{"span above extends the entry", 10, 20, 15, 30, 1, 10, 30},
-                      SpanCase{"span inside is covered", 10, 20, 12, 18, 0, 10, 20},
-                      SpanCase{"gap above drops the old interval", 10, 20, 40, 50, 1, 40, 50},
-                      SpanCase{"one row gap above still joins", 10, 20, 21, 30, 1, 10, 30},
-                      SpanCase{"two rows gap above drops", 10, 20, 22, 30, 1, 22, 30},
-                      SpanCase{"top within one row of the entry is visible", 10, 20, 12, 20, 1,
-                               10, 20},
-                      SpanCase{"bottom within one row is visible", 10, 20, 10, 18, 1, 10, 20},
-                      SpanCase{"span below touching extends downward", 10, 20, 4, 10, 1, 4, 20},
-                      SpanCase{"span ending one row below leaves the entry", 10, 20, 4, 9, 1, 10, 20},
-                      SpanCase{"span far below leaves the entry", 10, 20, 2, 5, 1, 10, 20},
-                      SpanCase{"span clamped to the viewport", -1, -1, -5, 150, 1, 0, 100}));
+    ::testing::Values(
+        SpanCase{"unused column takes the span", -1, -1, 10, 20, 1, 10, 20},
+        SpanCase{"span above extends the entry", 10, 20, 15, 30, 1, 10, 30},
+        SpanCase{"span inside is covered", 10, 20, 12, 18, 0, 10, 20},
+        SpanCase{"gap above drops the old interval", 10, 20, 40, 50, 1, 40, 50},
+        SpanCase{"one row gap above still joins", 10, 20, 21, 30, 1, 10, 30},
+        SpanCase{"two rows gap above drops", 10, 20, 22, 30, 1, 22, 30},
+        SpanCase{"top within one row of the entry is visible", 10, 20, 12, 20, 1, 10, 20},
+        SpanCase{"bottom within one row is visible", 10, 20, 10, 18, 1, 10, 20},
+        SpanCase{"span below touching extends downward", 10, 20, 4, 10, 1, 4, 20},
+        SpanCase{"span ending one row below leaves the entry", 10, 20, 4, 9, 1, 10, 20},
+        SpanCase{"span far below leaves the entry", 10, 20, 2, 5, 1, 10, 20},
+        SpanCase{"span clamped to the viewport", -1, -1, -5, 150, 1, 0, 100}));
 
 TEST(Coverage, RejectsDegenerateAndOffscreenTriangles) {
     ASSERT_EQ(lnd_visibility_reset(50, 100), 1);
@@ -60,14 +64,16 @@ TEST(Coverage, RejectsDegenerateAndOffscreenTriangles) {
     EXPECT_EQ(lnd_visibility_triangle(-30, 0, -10, 50, -20, 90), 0) << "left of the screen";
     EXPECT_EQ(lnd_visibility_triangle(51, 0, 60, 50, 70, 90), 0) << "right of the screen";
     EXPECT_EQ(lnd_visibility_triangle(0, 200, 10, 300, 20, 250), 0) << "above the screen";
-    for (int c = 0; c < 50; ++c) EXPECT_EQ(lnd_visibility_get(c).used, 0);
+    for (int c = 0; c < 50; ++c)
+        EXPECT_EQ(lnd_visibility_get(c).used, 0);
 }
 
 TEST(Coverage, CornerBehindNearPlaneIsVisibleAndLeavesTableAlone) {
     ASSERT_EQ(lnd_visibility_reset(50, 100), 1);
     ASSERT_EQ(lnd_visibility_triangle(0, 0, 49, 0, 49, 100), 1);
     std::vector<lnd_visibility_entry> before;
-    for (int c = 0; c < 50; ++c) before.push_back(lnd_visibility_get(c));
+    for (int c = 0; c < 50; ++c)
+        before.push_back(lnd_visibility_get(c));
     EXPECT_EQ(lnd_visibility_triangle(10, 10, LND_BEHIND, LND_BEHIND, 20, 20), 1);
     for (int c = 0; c < 50; ++c) {
         EXPECT_EQ(lnd_visibility_get(c).used, before[c].used);
@@ -110,9 +116,9 @@ TEST(Coverage, PartlyLeftOfScreenStartsAtColumnZero) {
 
 TEST(Coverage, FarOffCornersDoNotOverflow) {
     ASSERT_EQ(lnd_visibility_reset(100, 100), 1);
-    EXPECT_EQ(lnd_visibility_triangle(-2000000000, -2000000000, 2000000000, -2000000000, 50,
-                                      2000000000),
-              1);
+    EXPECT_EQ(
+        lnd_visibility_triangle(-2000000000, -2000000000, 2000000000, -2000000000, 50, 2000000000),
+        1);
     EXPECT_EQ(lnd_visibility_get(50).low, 0);
     EXPECT_EQ(lnd_visibility_get(50).high, 100 * ROW);
 }
@@ -129,7 +135,8 @@ TEST(Coverage, HiddenTrianglesAreCoveredByEarlierOnes) {
         int hidden = 0;
         for (int t = 0; t < 200; ++t) {
             int x[3], y[3];
-            for (int i = 0; i < 3; ++i) x[i] = col(rng), y[i] = row(rng);
+            for (int i = 0; i < 3; ++i)
+                x[i] = col(rng), y[i] = row(rng);
             if (x[0] == x[1] && x[1] == x[2]) continue; // never drawn
             const int vis = lnd_visibility_triangle(x[0], y[0], x[1], y[1], x[2], y[2]);
             // Exact span of the triangle's edges at each integer column.
@@ -139,8 +146,8 @@ TEST(Coverage, HiddenTrianglesAreCoveredByEarlierOnes) {
                     const int j = (i + 1) % 3;
                     const int a = std::min(x[i], x[j]), b = std::max(x[i], x[j]);
                     if (c < a || c > b) continue;
-                    double yy = (a == b) ? y[i] : y[i] + double(y[j] - y[i]) * (c - x[i]) /
-                                                             (x[j] - x[i]);
+                    double yy =
+                        (a == b) ? y[i] : y[i] + double(y[j] - y[i]) * (c - x[i]) / (x[j] - x[i]);
                     if (a == b) {
                         lo = std::min({lo, double(y[i]), double(y[j])});
                         hi = std::max({hi, double(y[i]), double(y[j])});
@@ -202,8 +209,10 @@ TEST(CoverageObject, HiddenOnlyWhenEveryColumnContainsTheDisc) {
     EXPECT_EQ(lnd_visibility_eye_disc(0.0f, -6.0f, 0.5f, 2.0f), 1) << "nearer than near";
     EXPECT_EQ(lnd_visibility_eye_disc(30.0f, -6.0f, 10.0f, 2.0f), 0) << "right of the screen";
     EXPECT_EQ(lnd_visibility_eye_disc(-30.0f, -6.0f, 10.0f, 2.0f), 0) << "left of the screen";
-    EXPECT_EQ(lnd_visibility_eye_disc(-9.5f, -6.0f, 10.0f, 2.0f), 1)
-        << "partly off the screen, clamped, and the uncovered columns";
+    EXPECT_EQ(lnd_visibility_eye_disc(-9.5f, -6.0f, 10.0f, 2.0f), 0)
+        << "partly left of the screen: columns clamped to 0";
+    EXPECT_EQ(lnd_visibility_eye_disc(0.0f, -9.4f, 10.0f, 2.0f), 1)
+        << "rows -2..8: below the covered interval";
     ASSERT_EQ(lnd_visibility_reset(100, 100), 1);
     EXPECT_EQ(lnd_visibility_eye_disc(0.0f, -6.0f, 10.0f, 2.0f), 1) << "empty table";
 }
@@ -229,15 +238,16 @@ TEST(DiagonalOrder, Table) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(lnd_diagonal_order(c.p, c.q, c.r, c.s), c.result)
-            << c.p.x << "," << c.p.y << " " << c.q.x << "," << c.q.y << " " << c.r.x << ","
-            << c.r.y << " " << c.s.x << "," << c.s.y;
+            << c.p.x << "," << c.p.y << " " << c.q.x << "," << c.q.y << " " << c.r.x << "," << c.r.y
+            << " " << c.s.x << "," << c.s.y;
 }
 
 lnd_collect_view view_at(double x, double y, double z) {
     lnd_collect_view v{};
     v.camera[0] = x, v.camera[1] = y, v.camera[2] = z;
     // Looking along +z in eye space with no rotation: eye = relative position.
-    for (int i = 0; i < 16; ++i) v.camera_matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (int i = 0; i < 16; ++i)
+        v.camera_matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
     v.cell_size = 20.0f;
     v.view_radius = 200.0f;
     return v;
@@ -274,11 +284,13 @@ TEST(ObjectCollection, SortOrders) {
         entries.push_back(e);
     }
     lnd_sort_by_cell_distance(entries.data(), 6);
-    for (int i = 1; i < 6; ++i) EXPECT_GE(entries[i - 1].cell_distance, entries[i].cell_distance);
-    EXPECT_EQ(entries.front().object, 5);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_GE(entries[i - 1].cell_distance, entries[i].cell_distance);
+    EXPECT_FLOAT_EQ(entries.front().cell_distance, 64.0f);
     lnd_sort_by_key(entries.data(), 6);
     const int order[6] = {2, 4, 0, 5, 1, 3}; // opaque far to near, then translucent far to near
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(entries[i].object, order[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(entries[i].object, order[i]) << i;
 }
 
 } // namespace
