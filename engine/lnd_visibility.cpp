@@ -3,6 +3,8 @@
 // the object collection helpers (lnd_sort entries and their two orders).
 #include "engine/lnd_visibility.h"
 
+#include "engine/gen_gl.h"
+
 #include <GL/gl.h>
 #include "engine/gen_mem.h"
 
@@ -181,8 +183,8 @@ int lnd_sort_make_entry(const lnd_collect_view& view, int number, double x, doub
     const float d2 = static_cast<float>(dx * dx + dy * dy + dz * dz);
     const float r2 = view.view_radius * view.view_radius;
     if (!(d2 < r2)) return 0;
-    const float* m = view.camera_matrix;
-    const double ez = m[8] * dx + m[9] * dy + m[10] * dz + m[11];
+    const auto& m = view.camera_matrix;
+    const double ez = m[2][0] * dx + m[2][1] * dy + m[2][2] * dz + m[2][3];
     if (ez <= -2.0 * view.cell_size) return 0;
 
     const double cs = view.cell_size;

@@ -8,6 +8,9 @@
 // lnd_visibility_init, which reads the viewport.
 #pragma once
 
+#include "engine/gen_math.h"
+#include "engine/lnd_engine.h"
+
 #include <cstdint>
 
 // Largest viewport width the table can describe.
@@ -61,19 +64,11 @@ lnd_visibility_entry lnd_visibility_get(int column);
 
 // --- Object collection ------------------------------------------------------
 
-// One entry of lnd_sort (16 bytes).
-struct lnd_sort_entry {
-    int16_t object;
-    float key;
-    float cell_distance;
-    uint8_t visible;
-};
-
 // What the collection needs to know about the frame.
 struct lnd_collect_view {
-    double camera[3];        // camera position
-    float camera_matrix[16]; // engine layout (row-major), camera-relative to eye space
-    float view_radius;       // R = view distance x cell size
+    double camera[3];         // camera position
+    gen_matrix camera_matrix; // camera-relative position to eye space (z > 0 in front)
+    float view_radius;        // R = view distance x cell size
     float cell_size;
 };
 
