@@ -190,11 +190,22 @@ int view_save_tga(const std::string& file, int width, int height) {
     header[13] = static_cast<uint8_t>(width >> 8);
     header[14] = static_cast<uint8_t>(height & 0xFF);
     header[15] = static_cast<uint8_t>(height >> 8);
-    header[16] = 24; // bottom-up rows, as OpenGL reads them
+    header[16] = 24;
+    header[17] = 0x20; // rows stored top first
     std::fwrite(header, 1, sizeof header, f);
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        std::swap(rgb[i], rgb[i + 2]); // BGR
-    const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> out(rgb.size());
+    for (int y = 0; y < height; ++y) {
+        // OpenGL reads the bottom row first; the file starts with the top row, in BGR.
+        const uint8_t* src = &rgb[(height - 1 - y) * row];
+        uint8_t* dst = &out[y * row];
+        for (size_t i = 0; i < row; i += 3) {
+            dst[i] = src[i + 2];
+            dst[i + 1] = src[i + 1];
+            dst[i + 2] = src[i];
+        }
+    }
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     return (std::fclose(f) == 0 && ok) ? 1 : 0;
 }
 
