@@ -1,0 +1,112 @@
+// kwendo-view: the timed fly-through over a generated hilly map, with and
+// without the coverage culling, and its snapshot.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Figures {
+    int frames = -1;
+    double ms = -1;
+    long long tri = -1, tri_culled = -1, obj = -1, obj_culled = -1;
+};
+
+class ViewTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        exe_ = fs::path(KWENDO_BINARY_DIR) / "bin" / "kwendo-view";
+        if (!fs::exists(exe_)) GTEST_SKIP() << "kwendo-view is not built";
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        static std::atomic<int> counter{0};
+        dir_ = fs::temp_directory_path() /
+               ("kwendo_view_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!old_.empty()) fs::current_path(old_, ec);
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    // Runs the tool; returns its exit status and fills *out with its output.
+    int run(const std::string& args, std::string* out) {
+        const std::string cmd = exe_.string() + " " + args + " 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[512];
+        out->clear();
+        while (std::fgets(buf, sizeof buf, p))
+            *out += buf;
+        return ::pclose(p);
+    }
+
+    static Figures parse(const std::string& text) {
+        Figures f;
+        const auto pos = text.find("frames ");
+        if (pos == std::string::npos) return f;
+        std::sscanf(text.c_str() + pos,
+                    "frames %d ms_per_frame %lf triangles_drawn %lld triangles_culled %lld "
+                    "objects_drawn %lld objects_culled %lld",
+                    &f.frames, &f.ms, &f.tri, &f.tri_culled, &f.obj, &f.obj_culled);
+        return f;
+    }
+
+    fs::path exe_, dir_, old_;
+};
+
+TEST_F(ViewTool, CullingDrawsFewerTrianglesAndObjects) {
+    std::string out;
+    const std::string common = "--hills 64 --view-distance 30 --size 320x240 --flythrough 12";
+    ASSERT_EQ(run(common + " --snapshot last.tga", &out), 0) << out;
+    const Figures on = parse(out);
+    ASSERT_EQ(on.frames, 12) << out;
+    ASSERT_EQ(run(common + " --no-culling", &out), 0) << out;
+    const Figures off = parse(out);
+    ASSERT_EQ(off.frames, 12) << out;
+
+    EXPECT_GT(on.ms, 0);
+    EXPECT_GT(on.tri, 0);
+    EXPECT_GT(on.tri_culled, 0);
+    EXPECT_EQ(off.tri_culled, 0);
+    EXPECT_EQ(off.obj_culled, 0);
+    // Culling only removes hidden triangles: what is drawn plus what is culled
+    // stays what is drawn without it.
+    EXPECT_LT(on.tri, off.tri);
+    EXPECT_EQ(on.tri + on.tri_culled, off.tri);
+    EXPECT_LT(on.obj, off.obj);
+    EXPECT_EQ(on.obj + on.obj_culled, off.obj);
+
+    // The snapshot: an uncompressed 24-bit TGA of the window, top row first.
+    std::ifstream tga("last.tga", std::ios::binary);
+    ASSERT_TRUE(tga.good());
+    unsigned char h[18];
+    tga.read(reinterpret_cast<char*>(h), 18);
+    EXPECT_EQ(h[2], 2);
+    EXPECT_EQ(h[12] | h[13] << 8, 320);
+    EXPECT_EQ(h[14] | h[15] << 8, 240);
+    EXPECT_EQ(h[16], 24);
+    EXPECT_EQ(h[17], 0x20);
+    EXPECT_EQ(fs::file_size("last.tga"), 18u + 320u * 240u * 3u);
+}
+
+TEST_F(ViewTool, RejectsBadArguments) {
+    std::string out;
+    EXPECT_NE(run("", &out), 0);
+    EXPECT_NE(run("--size 10 a.def a.map", &out), 0);
+    EXPECT_NE(run("--flythrough x a.def a.map", &out), 0);
+    EXPECT_NE(run("only.def", &out), 0);
+    EXPECT_NE(run("missing.def missing.map --flythrough 1", &out), 0) << out;
+}
+
+} // namespace
