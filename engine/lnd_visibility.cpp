@@ -18,6 +18,9 @@ lnd_visibility_entry g_table[LND_VISIBILITY_COLUMNS];
 int g_width = 0;  // columns in use (viewport width, at most the table size)
 int g_height = 0; // viewport height in rows
 int g_view_width = 0;
+// Set while the viewport is wider than the table: nothing is culled then,
+// because stale entries and uncovered columns could hide what is on screen.
+bool g_too_wide = false;
 float g_p00 = 1.0f;
 float g_p11 = 1.0f;
 float g_near = 1.0f;
@@ -66,8 +69,10 @@ void lnd_visibility_init() {
 int lnd_visibility_reset(int width, int height) {
     if (width >= LND_VISIBILITY_COLUMNS + 1) {
         gen_error("not enough visibility table lenght: %i", width);
+        g_too_wide = true;
         return 0;
     }
+    g_too_wide = false;
     g_view_width = std::max(width, 0);
     g_width = g_view_width;
     g_height = std::max(height, 0);
@@ -93,6 +98,7 @@ lnd_visibility_entry lnd_visibility_get(int column) {
 
 int lnd_visibility_triangle(int x1, int y1, int x2, int y2, int x3, int y3) {
     if (x1 == x2 && x2 == x3) return 0;
+    if (g_too_wide) return 1;
     if (x1 == LND_BEHIND || x2 == LND_BEHIND || x3 == LND_BEHIND) return 1;
 
     lnd_screen_point p[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
@@ -143,7 +149,7 @@ int lnd_visibility_triangle(int x1, int y1, int x2, int y2, int x3, int y3) {
 }
 
 int lnd_visibility_eye_disc(float x, float y, float z, float rho) {
-    if (g_near > z) return 1;
+    if (g_near > z || g_too_wide) return 1;
     const int w = g_view_width;
     const int h = g_height;
     const double sx = (w / 2) * (x * g_p00 / z + 1.0);

@@ -190,7 +190,15 @@ TEST(Coverage, WideViewportIsReportedAndLeavesTable) {
     EXPECT_EQ(lnd_visibility_reset(1000, 100), 0);
     EXPECT_EQ(lnd_visibility_width(), 40);
     EXPECT_EQ(lnd_visibility_get(39).used, 1);
+    // Nothing is culled while the viewport does not fit, whatever the old table says.
+    EXPECT_EQ(lnd_visibility_triangle(0, 10, 39, 10, 39, 50), 1);
+    EXPECT_EQ(lnd_visibility_triangle(900, 10, 990, 10, 950, 50), 1);
+    lnd_visibility_set_projection(1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(lnd_visibility_eye_disc(0.0f, 0.0f, 10.0f, 1.0f), 1);
+    EXPECT_EQ(lnd_visibility_get(39).low, 0);
     EXPECT_EQ(lnd_visibility_reset(999, 100), 1);
+    EXPECT_EQ(lnd_visibility_triangle(900, 10, 990, 10, 950, 50), 1);
+    EXPECT_EQ(lnd_visibility_triangle(920, 12, 980, 12, 950, 30), 0);
 }
 
 // Columns 0..99 covered from row 0 to row 50.
