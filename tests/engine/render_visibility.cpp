@@ -255,7 +255,7 @@ lnd_collect_view view_at(double x, double y, double z) {
     v.camera[0] = x, v.camera[1] = y, v.camera[2] = z;
     // Looking along +z in eye space with no rotation: eye = relative position.
     for (int i = 0; i < 16; ++i)
-        v.camera_matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        v.camera_matrix[i / 4][i % 4] = (i % 5 == 0) ? 1.0f : 0.0f;
     v.cell_size = 20.0f;
     v.view_radius = 200.0f;
     return v;
