@@ -393,7 +393,8 @@ int lnd_visibility_object(const gen_object* object) {
     float e[3];
     transform(r, e);
     gen_object_type type{};
-    float rho = std::max(object->scale_x, object->scale_y);
+    const float sx = object->scale_x, sy = object->scale_y; // packed record: copy first
+    float rho = sx > sy ? sx : sy;
     if (gen_obj_get_type(object->type, &type) && type.category == GEN_OBJ_CATEGORY_MDL)
         rho = 120.0f;
     return lnd_visibility_eye_disc(e[0], e[1], e[2], rho);
