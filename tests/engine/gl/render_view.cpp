@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +100,74 @@ TEST_F(ViewTool, CullingDrawsFewerTrianglesAndObjects) {
     EXPECT_EQ(h[16], 24);
     EXPECT_EQ(h[17], 0x20);
     EXPECT_EQ(fs::file_size("last.tga"), 18u + 320u * 240u * 3u);
+}
+
+void put(std::string& s, const void* p, size_t n) {
+    s.append(static_cast<const char*>(p), n);
+}
+template <class T> void put(std::string& s, T v) {
+    put(s, &v, sizeof v);
+}
+
+// A small level on disk: an 8 x 8 PCX texture, a definition file and a
+// 16 x 16 map file with two sprite objects.
+void write_level() {
+    std::string pcx(128, '\0');
+    pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8;
+    const uint16_t dims[4] = {0, 0, 7, 7};
+    std::memcpy(&pcx[4], dims, 8);
+    pcx[65] = 1, pcx[66] = 8, pcx[68] = 1;
+    for (int y = 0; y < 8; ++y)
+        pcx += "\xc8\x01";
+    pcx += '\x0c';
+    std::string pal(768, '\0');
+    pal[3] = '\xff';
+    std::ofstream("GROUND.PCX", std::ios::binary) << pcx + pal;
+
+    std::ofstream("LEVEL.DEF", std::ios::binary)
+        << "// test level\r\nLNDVAR_MAP_WIDTH 16\r\nLNDVAR_MAP_HEIGHT 16\r\n"
+           "LNDVAR_CELL_SIZE 20\r\nTEXTURE GROUND = GROUND.PCX\r\nOBJECT_TYPE 3\r\n"
+           "CATEGORY 1\r\nVAR GROUND\r\nSCALE_X 10\r\nSCALE_Y 10\r\n";
+
+    std::string map;
+    put<int16_t>(map, 1);
+    put<int32_t>(map, 16);
+    put<int32_t>(map, 16);
+    put<float>(map, 20.0f);
+    for (int i = 0; i < 17 * 17; ++i)
+        put<float>(map, 10.0f * (i % 3));
+    for (int i = 0; i < 17 * 17 * 3; ++i)
+        put<float>(map, 1.0f);
+    for (int i = 0; i < 16 * 16; ++i) {
+        put<uint8_t>(map, static_cast<uint8_t>(i % 8));
+        put<int16_t>(map, 7); // file-local texture number
+    }
+    put<int16_t>(map, 7);
+    put<uint8_t>(map, 6);
+    put(map, "GROUND", 7);
+    put<int16_t>(map, -999);
+    put<int32_t>(map, 2);
+    for (int k = 0; k < 2; ++k) {
+        std::string rec(141, '\0');
+        rec[0] = 1;
+        const int16_t type = 3;
+        std::memcpy(&rec[3], &type, 2);
+        const double pos[3] = {100.0 + 80 * k, 30.0, 160.0};
+        std::memcpy(&rec[5], pos, 24);
+        map += rec;
+    }
+    std::ofstream("LEVEL.MAP", std::ios::binary) << map;
+}
+
+TEST_F(ViewTool, LoadsDefinitionAndMapFiles) {
+    write_level();
+    std::string out;
+    ASSERT_EQ(run("LEVEL.DEF LEVEL.MAP --size 320x240 --flythrough 6", &out), 0) << out;
+    const Figures f = parse(out);
+    ASSERT_EQ(f.frames, 6) << out;
+    EXPECT_GT(f.tri, 0) << out;
+    EXPECT_GT(f.obj + f.obj_culled, 0) << out;
+    EXPECT_FALSE(fs::exists("error.txt")) << out;
 }
 
 TEST_F(ViewTool, RejectsBadArguments) {
