@@ -164,15 +164,18 @@ view_camera view_flight_camera(const lnd_map* map, double u) {
     const double tx = -rx * std::sin(a), tz = rz * std::cos(a);
     // Heading: angle y turns the view from -z toward +x (scaled by 3.14 / pi).
     c.angle_y = std::atan2(tx, -tz) * 3.14 / 3.14159265358979;
-    c.angle_x = 0.25;
+    // Low over the ground, as the game's camera follows the player, so that
+    // hills hide what lies behind them.
+    c.angle_x = 0.12;
     double ground = 0;
     const float cs = map->cell_size;
-    for (int k = -2; k <= 2; ++k) {
-        const double px = c.x + k * cs, pz = c.z + k * cs;
-        if (px > 0 && pz > 0 && px < side && pz < depth)
-            ground = std::max(ground, double(lnd_get_height(map, float(px), float(pz))));
-    }
-    c.y = ground + 3 * cs;
+    for (int i = -2; i <= 2; ++i)
+        for (int k = -2; k <= 2; ++k) {
+            const double px = c.x + i * cs, pz = c.z + k * cs;
+            if (px > 0 && pz > 0 && px < side && pz < depth)
+                ground = std::max(ground, double(lnd_get_height(map, float(px), float(pz))));
+        }
+    c.y = ground + 1.5 * cs;
     return c;
 }
 
