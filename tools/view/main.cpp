@@ -365,6 +365,7 @@ int main(int argc, char** argv) {
                     o.flythrough, ms, tri, tri_culled, obj, obj_culled);
     } else {
         auto prev = clock::now();
+        int title_frames = 0;
         while (!g_quit) {
             plat_msg m;
             while (plat_msg_peek(&m, PM_REMOVE)) {
@@ -398,6 +399,16 @@ int main(int argc, char** argv) {
             last_ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
             print_overlay(have_font, last_ms, last);
             plat_gl_swap(wnd);
+            if (++title_frames % 30 == 0) {
+                // The counts also go to the title bar, for data without the engine font.
+                char title[160];
+                std::snprintf(title, sizeof title,
+                              "kwendo-view  %.1f ms  triangles %d (culled %d)  objects %d "
+                              "(culled %d)",
+                              last_ms, last.triangles_drawn, last.triangles_culled,
+                              last.objects_drawn, last.objects_culled);
+                plat_window_set_title(wnd, title);
+            }
         }
         if (!o.snapshot.empty()) {
             lnd_render(&map);
