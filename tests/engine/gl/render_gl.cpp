@@ -191,6 +191,37 @@ TEST_F(RenderGl, CellWithoutTextureLeavesBackground) {
     EXPECT_EQ(at(W - 3, H - 3), RED);
 }
 
+TEST_F(RenderGl, EditorOverlayHighlightsTheCursorCell) {
+    const int slot = texture("RED", 1, 1, {RED});
+    flat_map(20, slot);
+    camera(210, 100, 210, 1.57, 0);
+    gen_global_var_set(LNDVAR_EDITOR_CELL_X, 10);
+    gen_global_var_set(LNDVAR_EDITOR_CELL_Z, 10);
+    gen_global_var_set(LNDVAR_EDITOR_CURSOR_COLOR, 0.5);
+    auto count = [&](int* dark, int* white) {
+        lnd_render(&map_);
+        grab();
+        *dark = *white = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Rgb c = at(x, y);
+                *dark += c.r >= 120 && c.r <= 135 && c.g == 0 && c.b == 0;
+                *white += c == WHITE;
+            }
+    };
+    int dark, white;
+    count(&dark, &white);
+    EXPECT_EQ(dark, 0);
+    EXPECT_EQ(white, 0);
+    gen_enable(3);
+    count(&dark, &white);
+    // The cell is about 17 x 17 pixels: darkened, with its triangles outlined.
+    EXPECT_GT(dark, 150);
+    EXPECT_LT(dark, 17 * 17 + 40);
+    EXPECT_GT(white, 17);
+    EXPECT_EQ(at(2, 2), RED);
+}
+
 TEST_F(RenderGl, FadeStartingAtViewRadiusLowersNoAlpha) {
     const int slot = texture("RED", 1, 1, {RED});
     flat_map(64, slot);
