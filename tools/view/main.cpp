@@ -7,7 +7,8 @@
 //
 // Options: --flythrough N (fly a fixed closed path for N frames as fast as
 // possible and print the figures), --no-culling, --snapshot OUT.tga (save the
-// last frame), --size WxH (window, default 640x480), --view-distance V.
+// last frame), --size WxH (window, default 640x480), --view-distance V,
+// --camera X,Y,Z,AX,AY (start there; a fly-through then stays there).
 //
 // Keys: arrows turn and move, Page Up/Down rise and sink, the mouse (a button
 // held) looks around; S sky, F fade, T terrain culling, O object culling,
@@ -54,6 +55,8 @@ struct Options {
     std::string snapshot;
     int width = 640, height = 480;
     int view_distance = 0; // 0: keep the definition file's
+    bool fixed_camera = false;
+    double camera[5] = {}; // x, y, z, angle x, angle y
 };
 
 bool g_quit = false;
@@ -105,7 +108,10 @@ plat_lresult view_proc(plat_hwnd hwnd, uint32_t msg, plat_wparam wp, plat_lparam
 void usage() {
     std::fprintf(stderr,
                  "usage: kwendo-view [--flythrough N] [--no-culling] [--snapshot OUT.tga]\n"
-                 "                   [--size WxH] [--view-distance V] (DEF MAP | --hills N)\n");
+                 "                   [--size WxH] [--view-distance V] [--camera X,Y,Z,AX,AY]\n"
+                 "                   (DEF MAP | --hills N)\n"
+                 "  --camera puts the camera there (angles in radians); with --flythrough\n"
+                 "  every frame is drawn from it instead of the path\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -136,6 +142,12 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--hills") {
             const char* v = need("--hills");
             if (!v || (o.hills = std::atoi(v)) < 2 || o.hills > 500) return false;
+        } else if (a == "--camera") {
+            const char* v = need("--camera");
+            double* c = o.camera;
+            if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf,%lf", &c[0], &c[1], &c[2], &c[3], &c[4]) != 5)
+                return false;
+            o.fixed_camera = true;
         } else if (a == "--view-distance") {
             const char* v = need("--view-distance");
             if (!v || (o.view_distance = std::atoi(v)) < 1 || o.view_distance > 30) return false;
@@ -324,6 +336,8 @@ int main(int argc, char** argv) {
     cam.y = lnd_get_height(&map, static_cast<float>(cam.x), static_cast<float>(cam.z)) +
             4 * map.cell_size;
     cam.ax = 0.2;
+    if (o.fixed_camera)
+        cam = Camera{o.camera[0], o.camera[1], o.camera[2], o.camera[3], o.camera[4]};
 
     using clock = std::chrono::steady_clock;
     lnd_render_stats last{};
@@ -339,8 +353,12 @@ int main(int argc, char** argv) {
                 plat_msg_translate(&m);
                 plat_msg_dispatch(&m);
             }
-            const view_camera vc = view_flight_camera(&map, double(i) / o.flythrough);
-            apply_camera(Camera{vc.x, vc.y, vc.z, vc.angle_x, vc.angle_y});
+            if (o.fixed_camera) {
+                apply_camera(cam);
+            } else {
+                const view_camera vc = view_flight_camera(&map, double(i) / o.flythrough);
+                apply_camera(Camera{vc.x, vc.y, vc.z, vc.angle_x, vc.angle_y});
+            }
             lnd_update(1.0f);
             gen_tex_animate(0.01f);
             lnd_render(&map);
