@@ -473,6 +473,20 @@ TEST_F(RenderGl, CentredPrintIsCentred) {
     EXPECT_NEAR(last, 114.75, 1.0);
     EXPECT_LE(std::abs(first - (W - 1 - last)), 1);
     EXPECT_EQ(at(W / 2, y - 3), BLACK) << "below the line";
+
+    // Fifty characters do not fit: the advance and width shrink to 1.9 / 50,
+    // from x = -0.95 to 0.95 (columns 4.5 .. 175.5).
+    lnd_render(&map_);
+    lnd_engine_print(-9998, 0.0f, 0.05f, 0.05f, 0.05f, "%s", std::string(50, 'a').c_str());
+    grab();
+    first = last = -1;
+    for (int x = 0; x < W; ++x)
+        if (at(x, y) == WHITE) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    EXPECT_NEAR(first, 4.5, 1.0);
+    EXPECT_NEAR(last, 175.5, 1.0);
 }
 
 } // namespace
