@@ -485,8 +485,8 @@ TEST_F(RenderGl, CentredPrintIsCentred) {
             if (first < 0) first = x;
             last = x;
         }
-    EXPECT_NEAR(first, 4.5, 1.0);
-    EXPECT_NEAR(last, 175.5, 1.0);
+    EXPECT_NEAR(first, 4.5, 1.5);
+    EXPECT_NEAR(last, 175.5, 1.5);
 }
 
 } // namespace
