@@ -133,7 +133,7 @@ TEST_F(InspectMdlMap, ObjExportHasTheDecodedVerticesAndTriangles) {
 
 TEST_F(InspectMdlMap, UnreadableFilesFail) {
     std::vector<uint8_t> bytes = mdl_write(mdl_sample({"f1"}));
-    bytes.resize(bytes.size() - 1);
+    bytes.pop_back();
     write("short.mdl", bytes);
     write("short.map", {1, 0, 5});
     const char* commands[] = {" mdl missing.mdl", " mdl short.mdl", " mdl short.mdl --bbox 0",
