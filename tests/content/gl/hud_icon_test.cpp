@@ -3,10 +3,6 @@
 // draws a model only when a corner of its stored bounding box lies more than one
 // unit in front of the camera, so this checks that the icon model satisfies that
 // rule and shows three hearts at the top left of the screen.
-#include <gtest/gtest.h>
-
-// The test needs the renderer; until it is part of the build the test is skipped.
-#if __has_include("engine/lnd_render.h")
 #include "engine/gen_gl.h"
 #include "engine/gen_object.h"
 #include "engine/lnd_def.h"
@@ -22,6 +18,7 @@
 #include "tools/content/build.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
@@ -119,11 +116,3 @@ TEST(HudIcon, ThreeEnergyHeartsShowAtTheTopLeft) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-
-#else
-
-TEST(HudIcon, ThreeEnergyHeartsShowAtTheTopLeft) {
-    GTEST_SKIP() << "the renderer is not built";
-}
-
-#endif
