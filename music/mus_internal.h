@@ -181,6 +181,9 @@ void mus_voice_add_mod(MusVoice* v, uint8_t kind, int32_t value);
 // Mixes frames (at most the chunk size) into the mix buffer; returns 1 when
 // any voice wrote, else 0 (the buffer is then cleared).
 int mus_mix_pass(int frames, int song_voices);
+// Switches the wide (AVX2) mixing loops on or off where the processor has
+// them; returns the previous setting (0 when there are none).
+int mus_mix_use_wide_loops(int on);
 void mus_voice_set_volume(MusVoice* v, int note_volume);
 
 // Output conversion of frames of the mix buffer into the format.

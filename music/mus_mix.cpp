@@ -201,9 +201,11 @@ __attribute__((target("avx2"))) int direct_avx2(const int8_t* d, uint64_t& p, ui
     return i;
 }
 
+bool g_wide_loops = true; // tests compare the wide loops with the plain ones
+
 bool have_avx2() {
     static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+    return yes && g_wide_loops;
 }
 #endif
 
@@ -562,6 +564,17 @@ const uint32_t mus_note_table[128] = {
     1176987, 1246974, 1321123, 1399681, 1482910, 1571089, 1664511, 1763488, 1868350, 1979448,
     2097152, 2221855, 2353974, 2493948, 2642246, 2799362, 2965821, 3142178,
 };
+
+int mus_mix_use_wide_loops(int on) {
+#ifdef MUS_HAVE_AVX2_PATH
+    const int old = g_wide_loops ? 1 : 0;
+    g_wide_loops = on != 0;
+    return old;
+#else
+    (void)on;
+    return 0;
+#endif
+}
 
 uint32_t mus_note_frequency(uint32_t c4speed, int note) {
     if (note < 0) note = 0;

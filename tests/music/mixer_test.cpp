@@ -168,3 +168,44 @@ TEST_F(Mixer, HostVoicesPlayWithoutASong) {
 }
 
 } // namespace
+
+namespace {
+
+// The wide loops must give exactly what the plain loops give, for every
+// interpolation setting, over loops, ramps, slides and stolen voices.
+TEST_F(Mixer, WideLoopsMatchThePlainLoops) {
+    s3m::Module m;
+    m.version = 0x1320;
+    for (int i = 0; i < 3; i++) {
+        s3m::Sample s;
+        uint32_t x = 12345 + i;
+        for (int k = 0; k < 700 + 300 * i; k++) {
+            x = x * 1103515245u + 12345u;
+            s.data.push_back(static_cast<uint8_t>(x >> 24));
+        }
+        s.loop = i != 1;
+        s.loop_start = 50;
+        s.loop_end = static_cast<uint32_t>(s.data.size());
+        s.c4speed = 8363 * (i + 1);
+        m.samples.push_back(s);
+    }
+    for (int row = 0; row < 64; row += 2)
+        for (int c = 0; c < 10; c++)
+            m.patterns[0].push_back({row, c, ((2 + (row + c) % 5) << 4) | ((row * 7 + c) % 12),
+                                     1 + (c + row) % 3, 10 + (row * 3 + c * 5) % 55,
+                                     c % 3 ? 'H' : 'D', c % 3 ? 0x46 : 0x03});
+    for (uint8_t interp : {0, 4, 8}) {
+        std::vector<int16_t> out[2];
+        for (int wide : {0, 1}) {
+            const int old = mus_mix_use_wide_loops(wide);
+            play(m, static_cast<uint8_t>(0x13 | interp));
+            out[wide] = render16(3 * 44100);
+            mus_mix_use_wide_loops(old);
+            mus_stop();
+            mus_free_song(0, pool);
+        }
+        EXPECT_TRUE(out[0] == out[1]) << "interpolation " << int(interp);
+    }
+}
+
+} // namespace
