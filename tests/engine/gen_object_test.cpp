@@ -89,21 +89,21 @@ TEST_F(GenObject, TypeDefaultsAndAssignment) {
     r.x = 8;
     r.angle_z = 1.5;
     gen_obj_asign_type_to_object(12, &r);
-    EXPECT_EQ(r.type, 12);
-    EXPECT_EQ(r.scale_x, 2.0f);
-    EXPECT_EQ(r.rotation_order, 4);
-    EXPECT_EQ(r.animation, 3);
-    EXPECT_EQ(r.animation_phase, 0.0f);
-    EXPECT_EQ(r.skin, 1);
-    EXPECT_EQ(r.red, 0.5f);
-    EXPECT_EQ(r.alpha, 0.75f);
-    EXPECT_EQ(r.red_multiplier, 1.0f);
-    EXPECT_EQ(r.alpha_multiplier, 1.0f);
-    EXPECT_EQ(r.skill[2], 42.0f);
-    EXPECT_EQ(r.spare, 0);
-    EXPECT_EQ(r.extra, 0x2345);
-    EXPECT_EQ(r.x, 8.0); // position and angles untouched
-    EXPECT_EQ(r.angle_z, 1.5);
+    EXPECT_EQ(+r.type, 12);
+    EXPECT_EQ(+r.scale_x, 2.0f);
+    EXPECT_EQ(+r.rotation_order, 4);
+    EXPECT_EQ(+r.animation, 3);
+    EXPECT_EQ(+r.animation_phase, 0.0f);
+    EXPECT_EQ(+r.skin, 1);
+    EXPECT_EQ(+r.red, 0.5f);
+    EXPECT_EQ(+r.alpha, 0.75f);
+    EXPECT_EQ(+r.red_multiplier, 1.0f);
+    EXPECT_EQ(+r.alpha_multiplier, 1.0f);
+    EXPECT_EQ(+r.skill[2], 42.0f);
+    EXPECT_EQ(+r.spare, 0);
+    EXPECT_EQ(+r.extra, 0x2345);
+    EXPECT_EQ(+r.x, 8.0); // position and angles untouched
+    EXPECT_EQ(+r.angle_z, 1.5);
 }
 
 TEST_F(GenObject, TypeErrorsReportAndChangeNothing) {
@@ -123,7 +123,7 @@ TEST_F(GenObject, TypeErrorsReportAndChangeNothing) {
     gen_obj_asign_type_to_object(30000, &r);
     EXPECT_EQ(count_reports("gen_obj_asign_type_to_object: object type is not defined! 6"), 1);
     EXPECT_EQ(count_reports("gen_obj_asign_type_to_object: object type is not defined! 30000"), 1);
-    EXPECT_EQ(r.type, 0);
+    EXPECT_EQ(+r.type, 0);
 }
 
 TEST_F(GenObject, PoolGrowsKeepingNumbers) {
@@ -140,8 +140,8 @@ TEST_F(GenObject, PoolGrowsKeepingNumbers) {
         EXPECT_EQ(first[i], i);
         gen_object o;
         gen_obj_get(i, &o);
-        EXPECT_EQ(o.x, double(i));
-        EXPECT_EQ(o.list_position, i);
+        EXPECT_EQ(+o.x, double(i));
+        EXPECT_EQ(+o.list_position, i);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(GenObject, DestroyMovesTheLastLiveObjectIntoTheGap) {
     EXPECT_EQ(live_list(), (std::vector<int>{c, b}));
     gen_object o;
     gen_obj_get(c, &o);
-    EXPECT_EQ(o.list_position, 0);
+    EXPECT_EQ(+o.list_position, 0);
     // The freed number is taken again by the next object.
     EXPECT_EQ(gen_obj_create(1, 0, 0, 0), a);
     EXPECT_EQ(live_list(), (std::vector<int>{c, b, a}));

@@ -58,7 +58,7 @@ TEST_F(LndMap, FreshMapDefaults) {
     EXPECT_EQ(lnd_get_cell_type(&map_, 1, 0), 1);
     EXPECT_EQ(lnd_get_cell_type(&map_, 0, 1), 1);
     EXPECT_EQ(lnd_get_cell_type(&map_, 3, 2), 1);
-    EXPECT_EQ(map_.cells[11].texture, 0);
+    EXPECT_EQ(+map_.cells[11].texture, 0);
     EXPECT_EQ(lnd_get_altitude(&map_, 4, 3), 0.0f);
     float rgb[3];
     lnd_get_light(&map_, 4, 3, rgb);
@@ -141,11 +141,11 @@ TEST_F(LndMap, SmallerAndTallerFileIsFittedIntoTheMap) {
     for (int z : {0, 5, 63})
         for (int x : {0, 1, 2, 59}) {
             const lnd_cell& c = map_.cells[x + z * 64];
-            EXPECT_EQ(c.texture, slots[(x + z) % 3]) << x << "," << z;
-            EXPECT_EQ(c.flags, 5);
+            EXPECT_EQ(+c.texture, slots[(x + z) % 3]) << x << "," << z;
+            EXPECT_EQ(+c.flags, 5);
         }
     for (int x : {60, 63}) {
-        EXPECT_EQ(map_.cells[x + 10 * 64].texture, 0);
+        EXPECT_EQ(+map_.cells[x + 10 * 64].texture, 0);
         EXPECT_EQ(lnd_get_cell_type(&map_, x, 10), (x + 10) % 2);
     }
     EXPECT_EQ(reports(), "");
@@ -161,8 +161,8 @@ TEST_F(LndMap, LargerFileIsCutToTheMap) {
     EXPECT_EQ(lnd_get_altitude(&map_, 3, 2), 2003.0f);
     EXPECT_EQ(lnd_get_altitude(&map_, 0, 1), 1000.0f);
     // No texture table entries: every cell read from the file is undrawn.
-    EXPECT_EQ(map_.cells[0].texture, -1);
-    EXPECT_EQ(map_.cells[5].texture, -1);
+    EXPECT_EQ(+map_.cells[0].texture, -1);
+    EXPECT_EQ(+map_.cells[5].texture, -1);
 }
 
 TEST_F(LndMap, TextureTableReportsUnknownAndOutOfRangeEntries) {
@@ -180,9 +180,9 @@ TEST_F(LndMap, TextureTableReportsUnknownAndOutOfRangeEntries) {
         1);
     EXPECT_EQ(count_reports("lnd_map_load: texture out of range -> 300"), 1);
     EXPECT_EQ(count_reports("lnd_map_load: texture name is too long! -> 201"), 1);
-    EXPECT_EQ(map_.cells[0].texture, gen_tex_seek("KNOWN")); // number 0
-    EXPECT_EQ(map_.cells[1].texture, -1);                    // number 1, unknown name
-    EXPECT_EQ(map_.cells[2].texture, -1);                    // number 2, refused entry
+    EXPECT_EQ(+map_.cells[0].texture, gen_tex_seek("KNOWN")); // number 0
+    EXPECT_EQ(+map_.cells[1].texture, -1);                    // number 1, unknown name
+    EXPECT_EQ(+map_.cells[2].texture, -1);                    // number 2, refused entry
 }
 
 TEST_F(LndMap, ObjectsAreCreatedAndScaledToTheCellSize) {
@@ -208,15 +208,15 @@ TEST_F(LndMap, ObjectsAreCreatedAndScaledToTheCellSize) {
     ASSERT_EQ(gen_obj_count(), 2);
     gen_object o;
     gen_obj_get(1, &o);
-    EXPECT_EQ(o.x, 8.0);
-    EXPECT_EQ(o.y, 10.0);
-    EXPECT_EQ(o.z, 12.0);
-    EXPECT_EQ(o.angle_y, 0.75);  // from the file
-    EXPECT_EQ(o.scale_x, 3.0f);  // from the type
-    EXPECT_EQ(o.skill[0], 1.5f); // from the type
-    EXPECT_EQ(o.spare, 0);
-    EXPECT_EQ(o.in_use, 1);
-    EXPECT_EQ(o.list_position, 1);
+    EXPECT_EQ(+o.x, 8.0);
+    EXPECT_EQ(+o.y, 10.0);
+    EXPECT_EQ(+o.z, 12.0);
+    EXPECT_EQ(+o.angle_y, 0.75);  // from the file
+    EXPECT_EQ(+o.scale_x, 3.0f);  // from the type
+    EXPECT_EQ(+o.skill[0], 1.5f); // from the type
+    EXPECT_EQ(+o.spare, 0);
+    EXPECT_EQ(+o.in_use, 1);
+    EXPECT_EQ(+o.list_position, 1);
     gen_obj_destroy(0);
     EXPECT_EQ(gen_obj_get_first(), 1);
     EXPECT_EQ(gen_obj_get_next(), -1);

@@ -61,7 +61,8 @@ int run(int argc, char** argv) {
     for (int32_t i = 0; i < lay.object_count; i++) {
         gen_object o;
         std::memcpy(&o, data.data() + lay.object_offset + size_t(i) * sizeof(o), sizeof(o));
-        per_type[o.type]++;
+        const int type = o.type;
+        per_type[type]++;
     }
     std::printf("objects %i\n", lay.object_count);
     for (const auto& [type, count] : per_type)
