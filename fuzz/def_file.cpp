@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -50,6 +51,10 @@ void start() {
     g_dir =
         std::filesystem::temp_directory_path() / ("kwendo_fuzz_def_" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_dir);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
     wt_set_runtime_exit(keep_running);
     lnd_init();
 }

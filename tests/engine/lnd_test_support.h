@@ -34,7 +34,10 @@ class TempDir {
         old_ = fs::current_path();
         fs::current_path(path_);
     }
-    ~TempDir() {
+    ~TempDir() { remove_now(); }
+    // Leaves and removes the folder (also for a child process that ends
+    // without running destructors).
+    void remove_now() {
         std::error_code ec;
         fs::current_path(old_, ec);
         fs::remove_all(path_, ec);
