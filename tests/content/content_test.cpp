@@ -241,6 +241,18 @@ TEST_F(ContentTest, TwoRunsGiveIdenticalTrees) {
         EXPECT_TRUE(fs::exists(fs::path(a) / f)) << f;
 }
 
+TEST_F(ContentTest, ArchiveHoldsOnlyTheBuiltFiles) {
+    // The game runs in this folder and leaves settings, logs and snapshots in it;
+    // rebuilding the data must not pack them.
+    std::string a = build_tree("a");
+    const std::string clean = slurp(fs::path(a) / "RESOURCE.DAT");
+    std::ofstream(fs::path(a) / "error.txt") << "left by a game run\n";
+    std::ofstream(fs::path(a) / "DATA" / "NOTES.TXT") << "a modder's notes\n";
+    a = build_tree("a");
+    EXPECT_FALSE(clean.empty());
+    EXPECT_TRUE(slurp(fs::path(a) / "RESOURCE.DAT") == clean);
+}
+
 TEST(ContentWorld, DefinitionNumbersNeverUseExponents) {
     EXPECT_EQ(def_number(0.00025), "0.00025");
     EXPECT_EQ(def_number(-1), "-1");

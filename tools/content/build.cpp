@@ -23,11 +23,13 @@ std::string data_path(const std::string& outdir, const std::string& name) {
 
 int build_content(const std::string& outdir, BuildSummary& summary, std::string& error) {
     const Palette& pal = game_palette();
+    std::vector<std::string> written; // what the archive holds
     auto put = [&](const std::string& name, const Bytes& data) {
         if (data.empty() || !write_file(data_path(outdir, name), data)) {
             error = "cannot write " + data_path(outdir, name);
             return false;
         }
+        written.push_back(name);
         return true;
     };
 
@@ -57,12 +59,12 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
 
 #ifdef KWENDO_CONTENT_PACK
-    // The archive holds the tree; an archive of an earlier run is not packed into it.
+    // The archive holds exactly the files written above: whatever else lies in
+    // the folder (settings, logs, snapshots of a game run) stays out of it.
     std::error_code ec;
     std::string archive = outdir + "/RESOURCE.DAT";
     std::string temp = outdir + ".RESOURCE.DAT.tmp";
-    std::filesystem::remove(archive, ec);
-    if (!kw_pack_create(temp.c_str(), outdir.c_str())) {
+    if (!kw_pack_create_files(temp.c_str(), outdir.c_str(), written)) {
         error = "cannot pack " + outdir;
         return 0;
     }

@@ -94,6 +94,14 @@ bool safe_name(const std::string& name) {
     return true;
 }
 
+struct Member {
+    std::string name;
+    fs::path path;
+};
+
+// Writes the members, sorted by name, as an archive.
+int write_archive(const char* archive, std::vector<Member> members);
+
 } // namespace
 
 int kw_pack_create(const char* archive, const char* dir) {
@@ -105,10 +113,6 @@ int kw_pack_create(const char* archive, const char* dir) {
         return 0;
     }
     const fs::path self = fs::weakly_canonical(fs::absolute(archive), ec);
-    struct Member {
-        std::string name;
-        fs::path path;
-    };
     std::vector<Member> members;
     for (auto it = fs::recursive_directory_iterator(root, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -120,6 +124,30 @@ int kw_pack_create(const char* archive, const char* dir) {
         std::fprintf(stderr, "kwendo-pack: cannot read %s: %s\n", dir, ec.message().c_str());
         return 0;
     }
+    return write_archive(archive, std::move(members));
+}
+
+int kw_pack_create_files(const char* archive, const char* dir,
+                         const std::vector<std::string>& files) {
+    if (!archive || !dir) return 0;
+    std::vector<Member> members;
+    for (const std::string& f : files) {
+        fs::path relative;
+        size_t start = 0;
+        while (start <= f.size()) {
+            size_t end = f.find_first_of("\\/", start);
+            if (end == std::string::npos) end = f.size();
+            relative /= f.substr(start, end - start);
+            start = end + 1;
+        }
+        members.push_back({member_name(relative), fs::path(dir) / relative});
+    }
+    return write_archive(archive, std::move(members));
+}
+
+namespace {
+
+int write_archive(const char* archive, std::vector<Member> members) {
     std::sort(members.begin(), members.end(),
               [](const Member& a, const Member& b) { return a.name < b.name; });
 
@@ -168,6 +196,8 @@ int kw_pack_create(const char* archive, const char* dir) {
     }
     return 1;
 }
+
+} // namespace
 
 int kw_pack_list(const char* archive, FILE* out) {
     if (!archive || !out || !open_archive(archive)) return 0;
