@@ -8,6 +8,7 @@
 
 #include "engine/gen_bitmap.h"
 #include "engine/gen_mem.h"
+#include "engine/gen_reader.h"
 #include "engine/gen_texture.h"
 #include "toolkit/wt_io.h"
 
@@ -30,27 +31,7 @@ bool check_inited(const char* name) {
     return g_inited;
 }
 
-// Bounds-checked little-endian reader over a file image.
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-
-    size_t left() const { return size - pos; }
-    bool bytes(void* out, size_t n) {
-        if (n > left()) return false;
-        std::memcpy(out, data + pos, n);
-        pos += n;
-        return true;
-    }
-    bool i32(int32_t* v) { return bytes(v, 4); }
-    bool f32(float* v) { return bytes(v, 4); }
-    bool skip(size_t n) {
-        if (n > left()) return false;
-        pos += n;
-        return true;
-    }
-};
+using Reader = gen_reader;
 
 bool power_of_two(int32_t v) {
     for (int32_t p = 2; p <= 32768; p *= 2)

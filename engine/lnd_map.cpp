@@ -8,6 +8,7 @@
 
 #include "engine/gen_mem.h"
 #include "engine/gen_object.h"
+#include "engine/gen_reader.h"
 #include "engine/gen_texture.h"
 #include "engine/lnd_engine.h"
 #include "toolkit/wt_io.h"
@@ -53,18 +54,7 @@ bool check_cell(const lnd_map* m, const char* name, int x, int z) {
     return check(m, name, x, z, m ? m->width - 1 : 0, m ? m->height - 1 : 0);
 }
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    size_t left() const { return size - pos; }
-    bool bytes(void* out, size_t n) {
-        if (n > left()) return false;
-        std::memcpy(out, data + pos, n);
-        pos += n;
-        return true;
-    }
-};
+using Reader = gen_reader;
 
 // Reads a file's row-major array of f x s elements of `elem` bytes into the
 // map's array of m x r elements: the overlapping rows and columns are copied,

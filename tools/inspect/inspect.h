@@ -2,8 +2,15 @@
 // InspectRegistration; main() dispatches on the first argument.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 using InspectFn = int (*)(int argc, char** argv); // argv[0] is the command name
 
 struct InspectRegistration {
     InspectRegistration(const char* name, const char* usage, InspectFn fn);
 };
+
+// Reads a whole file through the file layer (so archive members work too).
+// Returns false when it cannot be opened or read.
+bool inspect_read_all(const char* name, std::vector<uint8_t>* out);

@@ -15,21 +15,6 @@
 
 namespace {
 
-bool read_all(const char* name, std::vector<uint8_t>* out) {
-    WT_FILE* f = wt_io_fopen(name, "rb");
-    if (!f) return false;
-    long size = -1;
-    if (wt_io_fseek(f, 0, 2) == 0) size = wt_io_ftell(f);
-    wt_io_rewind(f);
-    bool ok = size >= 0;
-    if (ok) {
-        out->resize(size_t(size));
-        ok = wt_io_fread(out->data(), 1, out->size(), f) == out->size();
-    }
-    wt_io_fclose(f);
-    return ok;
-}
-
 void print_texture(void*, int number, const char* name, int length) {
     std::printf("texture %i %.*s\n", number, length, name);
 }
@@ -41,7 +26,7 @@ int run(int argc, char** argv) {
     }
     const char* file = argv[1];
     std::vector<uint8_t> data;
-    if (!read_all(file, &data)) {
+    if (!inspect_read_all(file, &data)) {
         std::fprintf(stderr, "kwendo-inspect map: cannot read %s\n", file);
         return 1;
     }

@@ -18,21 +18,6 @@
 
 namespace {
 
-bool read_all(const char* name, std::vector<uint8_t>* out) {
-    WT_FILE* f = wt_io_fopen(name, "rb");
-    if (!f) return false;
-    long size = -1;
-    if (wt_io_fseek(f, 0, 2) == 0) size = wt_io_ftell(f);
-    wt_io_rewind(f);
-    bool ok = size >= 0;
-    if (ok) {
-        out->resize(size_t(size));
-        ok = wt_io_fread(out->data(), 1, out->size(), f) == out->size();
-    }
-    wt_io_fclose(f);
-    return ok;
-}
-
 // The engine's reports of this run, from error.txt, to standard error.
 void echo_reports() {
     if (!gen_error_reported()) return;
@@ -85,7 +70,7 @@ int run(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> data;
-    if (!read_all(file, &data)) {
+    if (!inspect_read_all(file, &data)) {
         std::fprintf(stderr, "kwendo-inspect mdl: cannot read %s\n", file);
         return 1;
     }
