@@ -1,7 +1,12 @@
 // Tests of the content builder: its writers against independent readers
 // (ImageMagick for PCX, assimp for MDL), the determinism of the whole tree,
 // the animation numbering the game relies on, and the showcase landscape.
+#include "engine/gen_bitmap.h"
+#include "engine/gen_mem.h"
+#include "engine/lnd_engine.h"
+#include "engine/lnd_font.h"
 #include "tools/content/build.h"
+#include "tools/content/font.h"
 #include "tools/content/mdl_writer.h"
 #include "tools/content/models.h"
 #include "tools/content/pcx_writer.h"
@@ -239,6 +244,64 @@ TEST_F(ContentTest, TwoRunsGiveIdenticalTrees) {
     for (const char* f :
          {"DATA/BASE.DEF", "DATA/SHOWCASE.DEF", "DATA/SHOWCASE.MAP", "GFX/PALETTE.PCX"})
         EXPECT_TRUE(fs::exists(fs::path(a) / f)) << f;
+}
+
+TEST_F(ContentTest, EngineLoadsTheBuiltFont) {
+    // The engine starts in the data folder as the game does and reads the font
+    // by the name the viewer uses (the file layer matches any letter case).
+    fs::current_path(build_tree("a"));
+    gen_mem_reset_run();
+    lnd_init();
+    lnd_engine_font_load("GFX\\font.pcx");
+    gen_bitmap bmp{};
+    const int loaded = gen_bit_pcx_load(&bmp, "GFX\\FONT.PCX");
+    std::vector<std::string> cells(256);
+    int defined = 0;
+    if (loaded && bmp.depth == 8 && bmp.width == 128 && bmp.height == 128) {
+        for (unsigned char c : kFontCharset) {
+            const lnd_font_char* e = lnd_engine_font_entry(c);
+            defined += e->defined;
+            // The cell whose top-left corner the engine draws at (u, v); v = 0 is
+            // the first stored row, which the engine shows at the top.
+            const int x0 = int(e->u * 128 + 0.5f), y0 = int(e->v * 128 + 0.5f);
+            for (int y = y0; y < y0 + 16; y++)
+                cells[c].append(reinterpret_cast<const char*>(bmp.pixels) + y * 128 + x0, 16);
+        }
+    }
+    gen_bit_free(&bmp);
+    lnd_deinit();
+    EXPECT_EQ(slurp("error.txt"), "");
+    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(defined, 64);
+
+    // Every cell holds its own glyph: none is blank and no two are alike.
+    std::set<std::string> distinct;
+    for (unsigned char c : kFontCharset) {
+        const std::string& cell = cells[c];
+        EXPECT_NE(cell.find_first_not_of(cell[0]), std::string::npos) << "blank cell " << c;
+        distinct.insert(cell);
+    }
+    EXPECT_EQ(distinct.size(), 64u);
+    EXPECT_NE(cells['A'], cells['B']);
+
+    // Glyphs stand upright: the underscore and the full stop have ink only in
+    // the lower half of their cells, the caret and the quote only in the upper.
+    const char ground = cells['A'][0];
+    auto ink_rows = [&](unsigned char c, int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; y++)
+            for (int x = 0; x < 16; x++)
+                n += cells[c][size_t(y) * 16 + x] != ground;
+        return n;
+    };
+    for (unsigned char c : {'_', '.'}) {
+        EXPECT_EQ(ink_rows(c, 0, 8), 0) << c;
+        EXPECT_GT(ink_rows(c, 8, 16), 0) << c;
+    }
+    for (unsigned char c : {'^', '"'}) {
+        EXPECT_GT(ink_rows(c, 0, 8), 0) << c;
+        EXPECT_EQ(ink_rows(c, 8, 16), 0) << c;
+    }
 }
 
 TEST_F(ContentTest, ArchiveHoldsOnlyTheBuiltFiles) {

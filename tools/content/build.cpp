@@ -1,6 +1,7 @@
 // Runs every generator of the content builder and writes their files.
 #include "build.h"
 
+#include "font.h"
 #include "models.h"
 #include "pcx_writer.h"
 #include "textures.h"
@@ -34,6 +35,8 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     };
 
     if (!put("GFX\\PALETTE.PCX", pcx_encode(palette_picture(), pal))) return 0;
+    summary.pictures++;
+    if (!put("GFX\\FONT.PCX", pcx_encode(font_picture(), pal))) return 0;
     summary.pictures++;
     TextureSet tex = make_textures();
     for (const auto& t : tex.textures) {
