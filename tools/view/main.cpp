@@ -361,8 +361,10 @@ int main(int argc, char** argv) {
             }
             lnd_update(1.0f);
             gen_tex_animate(0.01f);
+            const auto t0 = clock::now();
             lnd_render(&map);
             last = lnd_render_get_stats();
+            last_ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
             print_overlay(have_font, last_ms, last);
             if (i == o.flythrough - 1 && !o.snapshot.empty() &&
                 !view_save_tga(o.snapshot, cw, ch)) {
