@@ -13,6 +13,8 @@
 #include "tools/content/textures.h"
 #include "tools/content/world.h"
 
+#include "test_command.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,18 +33,7 @@ using namespace content;
 
 namespace {
 
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
+using kwtest::run;
 
 bool have(const char* prog) {
     return run(std::string("command -v ") + prog + " >/dev/null 2>&1 && echo y") == "y\n";

@@ -1,6 +1,8 @@
 // kwendo-inspect def: lists what a definition file made and the reports.
 #include "engine/lnd_test_support.h"
 
+#include "test_command.h"
+
 #include <cstdio>
 #include <string>
 
@@ -8,17 +10,7 @@ using namespace lndtest;
 
 namespace {
 
-std::string run(const std::string& command, int* status) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    *status = ::pclose(pipe);
-    return out;
-}
+using kwtest::run;
 
 std::string inspect() {
     return (fs::path(KWENDO_BINARY_DIR) / "bin" / "kwendo-inspect").string();

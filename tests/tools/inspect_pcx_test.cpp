@@ -1,6 +1,8 @@
 // kwendo-inspect pcx against ImageMagick: every corpus picture and pictures
 // made here by ImageMagick (widths even and odd, 2 to 1000 pixels) decode to
 // the same pixels.
+#include "test_command.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,18 +57,7 @@ Ppm parse_ppm(const std::string& data) {
     return p;
 }
 
-std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    const int rc = ::pclose(pipe);
-    if (status != nullptr) *status = rc;
-    return out;
-}
+using kwtest::run;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,18 @@ namespace content {
 
 namespace {
 
+// Pick-ups bob up and down: one looping animation "float" of 9 frames.
+void add_float_anim(ModelKit& k, float height) {
+    k.add_anim(
+        "float", 9,
+        [height](float t) {
+            Pose p(1);
+            p.offset.y = height * std::sin(2 * kPi * t);
+            return p;
+        },
+        true);
+}
+
 MdlModel still(ModelKit& k, uint32_t seed) {
     k.add_frame("base", k.rest());
     return k.finish(seed);
@@ -30,14 +42,7 @@ MdlModel model_heart() {
     int white = k.material(R_GREY, 13, 15);
     heart(k, 0, red, 10, 1.3f, 1.8f);
     k.ellipsoid(0, white, {-2.2f, 12.3f, -1.9f}, {0.8f, 0.8f, 0.3f}, 4, 3);
-    k.add_anim(
-        "float", 9,
-        [](float t) {
-            Pose p(1);
-            p.offset.y = 1.2f * std::sin(2 * kPi * t);
-            return p;
-        },
-        true);
+    add_float_anim(k, 1.2f);
     return k.finish(2971);
 }
 
@@ -59,14 +64,7 @@ MdlModel model_flask() {
     k.tube(0, cork, {0, 14.5f, 0}, {0, 16.5f, 0}, 1.7f, 1.9f, 8);
     k.tube(0, gold, {0, 12.3f, 0}, {0, 13.3f, 0}, 2.1f, 2.1f, 8);
     heart(k, 0, gold, 7.3f, 0.55f, 5.2f);
-    k.add_anim(
-        "float", 9,
-        [](float t) {
-            Pose p(1);
-            p.offset.y = 1.2f * std::sin(2 * kPi * t);
-            return p;
-        },
-        true);
+    add_float_anim(k, 1.2f);
     return k.finish(2981);
 }
 
@@ -84,14 +82,7 @@ MdlModel model_key() {
     k.tube(0, gold, {0, 13.8f, 0}, {0, 3.5f, 0}, 0.9f, 0.9f, 6);
     k.box(0, gold, {1.5f, 4.2f, 0}, {1.5f, 0.7f, 0.6f});
     k.box(0, gold, {1.2f, 6.6f, 0}, {1.2f, 0.6f, 0.6f});
-    k.add_anim(
-        "float", 9,
-        [](float t) {
-            Pose p(1);
-            p.offset.y = 1.0f * std::sin(2 * kPi * t);
-            return p;
-        },
-        true);
+    add_float_anim(k, 1.0f);
     return k.finish(2991);
 }
 

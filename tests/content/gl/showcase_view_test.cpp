@@ -3,6 +3,8 @@
 // water seen from the west. Needs a display (runs under Xvfb).
 #include "tools/content/build.h"
 
+#include "test_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,18 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    int rc = pclose(p);
-    if (status) *status = rc;
-    return out;
-}
+using kwtest::run;
 
 struct Picture {
     int w = 0, h = 0;
