@@ -1,6 +1,6 @@
 // kwendo-content OUTDIR: writes the game's pictures, models, definition files
 // and showcase landscape under OUTDIR, deterministically.
-#include "build.h"
+#include "tools/content/core/build.h"
 
 #include <cstdio>
 

@@ -15,7 +15,7 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
-#include "tools/content/build.h"
+#include "tools/content/core/build.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Looks at the showcase landscape through the level viewer from four sides and
 // checks the pictures: sky above, green ground below, lava seen from the east,
 // water seen from the west. Needs a display (runs under Xvfb).
-#include "tools/content/build.h"
+#include "tools/content/core/build.h"
 
 #include "test_command.h"
 

@@ -1,5 +1,5 @@
 // MDL encoding: header, skins, texture coordinates, triangles, packed frames.
-#include "mdl_writer.h"
+#include "tools/content/models/mdl_writer.h"
 
 #include <algorithm>
 #include <cmath>

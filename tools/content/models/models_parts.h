@@ -2,7 +2,7 @@
 // model files of this folder and gathered by make_models().
 #pragma once
 
-#include "model_kit.h"
+#include "tools/content/models/model_kit.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 // and radius from that scale).
 #pragma once
 
-#include "mdl_writer.h"
+#include "tools/content/models/mdl_writer.h"
 
 #include <string>
 #include <vector>

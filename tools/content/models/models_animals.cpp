@@ -1,9 +1,9 @@
 // The creatures: four-legged animals on one parametrised rig (wolf, boar,
 // bear), the insects (bee, ant), the hedgehog, the striker plant and the
 // knocker cactus. Every model faces -z.
-#include "models_parts.h"
+#include "tools/content/models/models_parts.h"
 
-#include "palette.h"
+#include "tools/content/core/palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Byte output helpers and file writing for the content builder.
-#include "util.h"
+#include "tools/content/core/util.h"
 
 #include <cstring>
 #include <filesystem>

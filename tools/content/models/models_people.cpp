@@ -1,9 +1,9 @@
 // The two player characters: a boy and a girl on one humanoid rig, with the
 // animations in the order the game numbers them: walk, jump, two idle poses,
 // stand, two death poses, celebrate and wave.
-#include "models_parts.h"
+#include "tools/content/models/models_parts.h"
 
-#include "palette.h"
+#include "tools/content/core/palette.h"
 
 #include <algorithm>
 #include <cmath>

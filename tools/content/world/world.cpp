@@ -2,9 +2,9 @@
 // from noise and a few placed features (hills, a valley meadow, a lake, a lava
 // pit, a cliff-edged plateau and a mountain rim), textured by altitude and
 // slope, lit by a sun, and furnished with one of every object type.
-#include "world.h"
+#include "tools/content/world/world.h"
 
-#include "util.h"
+#include "tools/content/core/util.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // drawn from a dot-matrix table into one 128 x 128 picture of 8 x 8 cells.
 #pragma once
 
-#include "pcx_writer.h"
+#include "tools/content/core/pcx_writer.h"
 
 namespace content {
 

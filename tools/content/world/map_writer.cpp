@@ -1,5 +1,5 @@
 // Map file encoding and the ground height of a map being built.
-#include "map_writer.h"
+#include "tools/content/world/map_writer.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Primitive building, posing and skin painting for code-made models.
-#include "model_kit.h"
+#include "tools/content/models/model_kit.h"
 
-#include "palette.h"
-#include "util.h"
+#include "tools/content/core/palette.h"
+#include "tools/content/core/util.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Procedural textures. Every terrain picture tiles: its noise repeats over the
 // picture, and the animated ones also repeat in time over their frames.
-#include "textures.h"
+#include "tools/content/pictures/textures.h"
 
-#include "geom.h"
-#include "util.h"
+#include "tools/content/core/geom.h"
+#include "tools/content/core/util.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 // matches how much its rest-pose normal faces the light.
 #pragma once
 
-#include "geom.h"
-#include "mdl_writer.h"
+#include "tools/content/core/geom.h"
+#include "tools/content/models/mdl_writer.h"
 
 #include <array>
 #include <functional>

@@ -2,8 +2,8 @@
 // palette appended after the marker byte 12).
 #pragma once
 
-#include "palette.h"
-#include "util.h"
+#include "tools/content/core/palette.h"
+#include "tools/content/core/util.h"
 
 namespace content {
 

@@ -2,7 +2,7 @@
 // files: grid, vertex lights, cells, texture table and object records.
 #pragma once
 
-#include "util.h"
+#include "tools/content/core/util.h"
 
 #include <map>
 #include <string>

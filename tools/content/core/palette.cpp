@@ -1,5 +1,5 @@
 // Builds the game palette from three key colours per ramp (dark, middle, light).
-#include "palette.h"
+#include "tools/content/core/palette.h"
 
 #include <algorithm>
 #include <cmath>

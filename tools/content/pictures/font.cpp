@@ -1,7 +1,7 @@
 // The engine font picture. Each glyph is a 5 x 7 dot matrix written here,
 // doubled to 10 x 14 pixels, centred in its 16 x 16 cell and surrounded by a
 // one-pixel dark outline so the text stays readable over any scene.
-#include "font.h"
+#include "tools/content/pictures/font.h"
 
 namespace content {
 

@@ -1,5 +1,5 @@
 // PCX encoding: 128-byte header, run-length lines, marker 12 and the palette.
-#include "pcx_writer.h"
+#include "tools/content/core/pcx_writer.h"
 
 namespace content {
 

@@ -3,8 +3,8 @@
 // vertices are packed into bytes against one scale and origin per model.
 #pragma once
 
-#include "geom.h"
-#include "util.h"
+#include "tools/content/core/geom.h"
+#include "tools/content/core/util.h"
 
 #include <string>
 

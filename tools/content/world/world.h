@@ -1,9 +1,9 @@
 // The shared object types, the definition files and the showcase landscape.
 #pragma once
 
-#include "map_writer.h"
-#include "models.h"
-#include "textures.h"
+#include "tools/content/world/map_writer.h"
+#include "tools/content/models/models.h"
+#include "tools/content/pictures/textures.h"
 
 #include <map>
 #include <string>

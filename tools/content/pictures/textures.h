@@ -3,7 +3,7 @@
 // maps, and a picture of the palette that the models use.
 #pragma once
 
-#include "pcx_writer.h"
+#include "tools/content/core/pcx_writer.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Items, platforms, barriers, projectiles and scenery.
-#include "models_parts.h"
+#include "tools/content/models/models_parts.h"
 
-#include "palette.h"
+#include "tools/content/core/palette.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The list of model files the builder writes.
-#include "models.h"
+#include "tools/content/models/models.h"
 
-#include "models_parts.h"
+#include "tools/content/models/models_parts.h"
 
 namespace content {
 

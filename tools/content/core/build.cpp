@@ -1,11 +1,11 @@
 // Runs every generator of the content builder and writes their files.
-#include "build.h"
+#include "tools/content/core/build.h"
 
-#include "font.h"
-#include "models.h"
-#include "pcx_writer.h"
-#include "textures.h"
-#include "world.h"
+#include "tools/content/pictures/font.h"
+#include "tools/content/models/models.h"
+#include "tools/content/core/pcx_writer.h"
+#include "tools/content/pictures/textures.h"
+#include "tools/content/world/world.h"
 
 #include <filesystem>
 
