@@ -44,6 +44,12 @@ float vertex_height(const MissionSpec& s, float x, float z) {
                    (hill.radius * hill.radius);
         h += hill.height * std::exp(-d2);
     }
+    // mountains close the map (paths and pools cut through them)
+    float edge = std::min(std::min(x, z), std::min(s.size - x, s.size - z));
+    if (edge < kEdgeCells) {
+        float t = (kEdgeCells - edge) / kEdgeCells;
+        h += s.rim * t * t;
+    }
     // paths are level with the ground height and blend into the land around them
     float near = 1e9f;
     for (const Flat& f : s.flats)
@@ -56,11 +62,6 @@ float vertex_height(const MissionSpec& s, float x, float z) {
             h = floor;
         else
             h = floor + (h - floor) * smooth(p.radius + 0.75f, p.radius + 3, d);
-    }
-    float edge = std::min(std::min(x, z), std::min(s.size - x, s.size - z));
-    if (edge < kEdgeCells) {
-        float t = (kEdgeCells - edge) / kEdgeCells;
-        h += s.rim * t * t;
     }
     return h;
 }

@@ -56,9 +56,9 @@ MissionSpec green_valley() {
     s.hills = {{22, 33, 5, 45}, {42, 33, 5, 45}, {14, 20, 8, 60}, {50, 16, 9, 70},
                {12, 50, 6, 25}};
     s.flats = {{30, 20, 34, 59}};
-    s.pools = {{44, 58, 2.5f, true}};
+    s.pools = {{43, 58.7f, 2.5f, true}};
     s.objects = {
-        {START, 32, 56, kNorth},
+        {START, 32, 54, kNorth},
         {KEY, 32, 50},
         {LIFE, 32, 47},
         {KEY, 32, 44},
@@ -73,8 +73,8 @@ MissionSpec green_valley() {
         {PLANT, 38, 41},
         {CACTUS, 25, 53},
         {JELLY, 38, 52},
-        {CRYSTAL, 36, 58},
-        {STONEPAD, 44, 58},
+        {CRYSTAL, 28, 58},
+        {STONEPAD, 44.8f, 57.2f},
         {BOULDER, 28, 40},
         {CRATE, 36, 46, 0.3f},
         {PINE, 27, 30}, {PINE, 37, 29, 1.0f}, {OAK, 28, 22, 2.0f}, {OAK, 36, 22},
@@ -139,9 +139,9 @@ MissionSpec lake_and_fire() {
     s.fog = {0.70f, 0.72f, 0.82f};
     s.hills = {{25, 32, 3, 40}, {39, 32, 3, 40}, {52, 14, 8, 55}, {10, 58, 5, 30}};
     s.flats = {{30, 16, 34, 60}, {40, 34, 52, 46}};
-    s.pools = {{16, 30, 7, false}, {46, 40, 3, true}};
+    s.pools = {{16, 30, 7, false}, {46, 40, 3, true}, {42, 59.7f, 2, true}};
     s.objects = {
-        {START, 32, 57, kNorth},
+        {START, 32, 55, kNorth},
         {KEY, 32, 51},
         {LIFE, 32, 48},
         {KEY, 32, 45},
@@ -154,18 +154,18 @@ MissionSpec lake_and_fire() {
         {RAFT, 10.5f, 30, kEast},
         {RAFT_FLAG, 11, 30}, {RAFT_FLAG, 15, 30}, {RAFT_FLAG, 19, 30},
         {STONEPAD, 45, 40}, {STONEPAD, 47, 40},
-        {BEAR, 44, 54, 1.0f},
+        {BEAR, 46, 50, 1.0f},
         {BEAR, 20, 50, -2.0f},
         {PLANT, 38, 20},
         {CACTUS, 26, 20},
-        {CRYSTAL, 36, 58},
+        {CRYSTAL, 27, 58},
         {JELLY, 27, 44},
         {PINE, 28, 28}, {PINE, 36, 28, 0.4f}, {OAK, 28, 18}, {OAK, 36, 18, 2.2f},
     };
     // Herds: homes at least seven cells from the path, so they notice a player
     // who keeps to it only when they roam.
     s.herds = {
-        {WOLF, 16, 40, 48, 56, 60},  {BOAR, 16, 42, 10, 58, 30},  {BEE, 16, 8, 42, 24, 58, 10},
+        {WOLF, 16, 42, 48, 56, 54},  {BOAR, 16, 42, 10, 58, 30},  {BEE, 16, 8, 42, 24, 58, 10},
         {ANT, 16, 40, 22, 58, 32},   {BEAR, 8, 50, 48, 58, 58},   {JELLY, 12, 52, 32, 58, 46},
         {CRYSTAL, 10, 8, 10, 22, 20}, {PLANT, 5, 40, 10, 50, 20}, {CACTUS, 5, 10, 8, 24, 16},
     };
