@@ -15,6 +15,7 @@ int rand_index = 0;
 int movement_count = 0;
 int rand_count = 0;
 int demo_recording_full = 0;
+int64_t game_random_draws = 0;
 
 namespace {
 
@@ -107,6 +108,7 @@ int get_key(int bit) {
 }
 
 int game_random() {
+    game_random_draws++;
     if (demo_playback) {
         // Past the recorded values (or past the table) the game reads 0.
         if (rand_table == nullptr || rand_index < 0 || rand_index >= rand_count || rand_index >= DEMO_RAND_VALUES) {
@@ -166,8 +168,12 @@ void demo_playback_start(int key_steps, int rand_values) {
 
 void game_random_seed(uint32_t seed) { rng_state = seed; }
 
+void demo_draws_reset() { game_random_draws = 0; }
+
 uint64_t game_random_state() { return rng_state; }
 
 void demo_set_device_key_hook(demo_device_key_fn fn) { device_key_hook = fn; }
+
+int device_key_down(int dik) { return device_key_hook != nullptr && device_key_hook(dik) != 0 ? 1 : 0; }
 
 void demo_set_over_hook(demo_over_fn fn) { over_hook = fn; }

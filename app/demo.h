@@ -59,11 +59,17 @@ void demo_playback_start(int key_steps, int rand_values);
 // millisecond clock). Our own generator, identical on every system.
 void game_random_seed(uint32_t seed);
 uint64_t game_random_state();
+// Random numbers drawn by the game so far, in every mode (live, recording,
+// playback); game_random_seed does not reset it, demo_draws_reset does.
+extern int64_t game_random_draws;
+void demo_draws_reset();
 
 // Source of the two device keys (V, C) read live; default: none held. The
 // input layer installs the real one. Null restores the default.
 using demo_device_key_fn = int (*)(int dik);
 void demo_set_device_key_hook(demo_device_key_fn fn);
+// Device key state through that hook (1 held), for keys that are not recorded.
+int device_key_down(int dik);
 
 // Called once when a playback has used up its key steps (after game_running
 // is cleared): the demo list ends its entry and the main loop drops its

@@ -12,6 +12,8 @@ double game_time = 0.0;
 int pref_gender = 0;
 int pref_demo_save_activated = 0;
 int pref_last_available_mission = 1;
+int pref_sky = 1;
+int pref_fog = 1;
 
 namespace {
 play_effect_fn effect_hook = nullptr;

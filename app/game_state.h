@@ -15,6 +15,8 @@ extern double game_time;   // energy icon pulse phase, +0.1 per running step
 extern int pref_gender;                 // Gender: 0 or 1
 extern int pref_demo_save_activated;    // Demo_Save_Activated
 extern int pref_last_available_mission; // Last_Avaliable_Mission
+extern int pref_sky;                    // Sky
+extern int pref_fog;                    // Fog
 
 // Sound effect n (1..18) through the sound layer's hook; default: nothing.
 using play_effect_fn = void (*)(int n);
