@@ -5,6 +5,8 @@
 
 #include "app/demo.h"
 #include "app/game_state.h"
+#include "app/level.h"
+#include "app/levels.h"
 #include "engine/gen_mem.h"
 #include "toolkit/wt_io.h"
 
@@ -139,6 +141,35 @@ int demo_saving_stop_and_save(const char* path) {
     if (values > DEMO_RAND_VALUES) values = DEMO_RAND_VALUES;
     if (!demo_file_write(path, current_level, steps, values)) {
         gen_error("demo_saving_stop_and_save: cant create file %s", path != nullptr ? path : "");
+        return 0;
+    }
+    return 1;
+}
+
+int demo_load_and_start(const char* path) {
+    level_end();
+    int level = 0, steps = 0, values = 0;
+    char why[200];
+    if (!demo_file_read(path, &level, &steps, &values, why, sizeof why)) {
+        if (std::strcmp(why, "cant open file") == 0)
+            gen_error("demo_load_and_start: cant open file %s", path != nullptr ? path : "");
+        else
+            gen_error("demo_load_and_start: damaged demo file %s: %s", path, why);
+        return 0;
+    }
+    current_level = level;
+    demo_playback_start(steps, values);
+    demo_credit_current = -2;
+    demo_credit_timer = 0;
+    demo_credit_duration = 5.0;
+    if (!level_defined(level)) {
+        gen_error("start game:level %i has not been defined", level);
+        demo_playback = 0;
+        return 0;
+    }
+    const level_record* r = level_info(level);
+    if (!level_load(r->area_def, r->area_map)) {
+        demo_playback = 0;
         return 0;
     }
     return 1;
