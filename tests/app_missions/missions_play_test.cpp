@@ -116,6 +116,23 @@ TEST_F(MissionsPlay, WinAndDangerScriptsOfEveryMission) {
     }
 }
 
+TEST_F(MissionsPlay, EveryLanguageOffersTheSameMissions) {
+    // The game's own reader takes each levels file without a report, and the
+    // same keys give the same game whatever the language.
+    std::string reference;
+    for (const char* lang : {"ENG", "FRA", "DEU", "ESP", "ITA", "POR"}) {
+        for (const char* level : {"1", "2", "3", "29"}) {
+            Ran r = demo(std::string("run ") + level + " " + script("mission29_win.keys") +
+                         " --language " + lang);
+            EXPECT_EQ(r.status, 0) << lang << " level " << level << "\n" << r.err;
+            if (std::string(level) == "29") {
+                if (reference.empty()) reference = r.out;
+                EXPECT_EQ(r.out, reference) << lang;
+            }
+        }
+    }
+}
+
 TEST_F(MissionsPlay, RecordedDemoReplaysTheSameStateAtEveryStep) {
     // The busiest mission draws its 40000 random values in about 1500 steps,
     // so the round trips are made on the other two.
