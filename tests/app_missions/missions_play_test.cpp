@@ -17,6 +17,8 @@
 
 namespace fs = std::filesystem;
 
+#define SCRIPTS KWENDO_SOURCE_DIR "/tools/content/missions/scripts"
+
 namespace {
 
 const std::string kDemo = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-demo";
@@ -184,6 +186,8 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         {"run 1 bad_count.keys", "line 1"},
         {"run 1 huge.keys", "line 1"},
         {"record 1 long_demo.keys x.dat", "at most 20000 steps"},
+        // the busiest mission uses up the 40000 recorded random values
+        {"record 3 '" SCRIPTS "/mission3_death.keys' x.dat", "Too many rand steps... ("},
         {"play absent.dat", "cant open file absent.dat"},
         {"play cut.dat", "damaged demo file"},
         {"play header.dat", "damaged demo file"},

@@ -59,14 +59,29 @@ bool parse_number(const char* text, long low, long high, long& out) {
 void print_reports() {
     std::FILE* in = std::fopen("error.txt", "rb");
     if (in == nullptr) return;
+    // A report repeated step after step is named once, with its count.
+    std::string last;
+    long repeats = 0;
+    auto flush = [&] {
+        if (repeats == 1) std::fprintf(stderr, "kwendo-demo: %s\n", last.c_str());
+        if (repeats > 1) std::fprintf(stderr, "kwendo-demo: %s (%ld times)\n", last.c_str(), repeats);
+    };
     char line[1024];
     while (std::fgets(line, sizeof line, in) != nullptr) {
         std::string text(line);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
-        if (text.rfind("Error: ", 0) == 0)
-            std::fprintf(stderr, "kwendo-demo: %s\n", text.c_str() + 7);
+        if (text.rfind("Error: ", 0) != 0) continue;
+        text.erase(0, 7);
+        if (text == last) {
+            repeats++;
+            continue;
+        }
+        flush();
+        last = text;
+        repeats = 1;
     }
+    flush();
     std::fclose(in);
 }
 
