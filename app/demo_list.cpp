@@ -35,17 +35,24 @@ int default_menu_shown() {
 int default_demo_start(const char* file) {
     return demo_load_and_start(file);
 }
-void default_demo_end();
-
-const demo_list_hooks kDefaults = {default_now,   nothing, nothing_named, nothing,
-                                   refuse,        nothing, nothing,       refuse,
-                                   over,          nothing, default_demo_start, default_demo_end,
-                                   default_menu_shown};
-demo_list_hooks hooks = kDefaults;
-
 void default_demo_end() {
     level_end();
 }
+
+const demo_list_hooks kDefaults = {.now = default_now,
+                                   .show_loading = nothing,
+                                   .music_start = nothing_named,
+                                   .music_stop = nothing,
+                                   .picture_open = refuse,
+                                   .picture_draw = nothing,
+                                   .picture_close = nothing,
+                                   .movie_open = refuse,
+                                   .movie_step = over,
+                                   .movie_close = nothing,
+                                   .demo_start = default_demo_start,
+                                   .demo_end = default_demo_end,
+                                   .menu_shown = default_menu_shown};
+demo_list_hooks hooks = kDefaults;
 
 // Ends the current entry as its type requires.
 void end_entry(demo_list* list) {
