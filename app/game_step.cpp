@@ -127,8 +127,9 @@ void game_after_steps() {
 
 uint64_t game_state_hash() {
     hasher hs;
-    const int flags[] = {current_level, in_game, game_running, briefing_wait, paused, menu_shown,
-                         player_start, player_shadow};
+    // Flags that only tell how the steps are driven (a playback stops running
+    // after its last step) stay out, so that live, recorded and replayed runs agree.
+    const int flags[] = {current_level, in_game, paused, player_start, player_shadow};
     for (int v : flags) hs.add(v);
     hs.add(game_time);
     hs.add(game_steps);

@@ -23,7 +23,7 @@ struct game_step_hooks {
 };
 void game_step_set_hooks(const game_step_hooks* hooks);
 
-// FNV-1a 64 over: the game flags, the player, the camera and the other
+// FNV-1a 64 over: the level flags (not how steps are driven), the player, the camera and the other
 // engine variables, every live object record in live-list order, the enemy
 // table with its paths, the particle table, the step and random counts.
 uint64_t game_state_hash();

@@ -31,7 +31,7 @@ float level_height(double x, double z);
 
 // Seams to the layers that draw and to the menus; each defaults to nothing.
 struct level_hooks {
-    void (*draw_briefing_screen)(int message); // briefing with on-screen message n (0: loading frame)
+    void (*draw_briefing_screen)(int message); // briefing with on-screen message n (1 loading, 12 waiting)
     void (*demo_list_stop)();                  // start_level: stop the demo list
     void (*demo_list_resume)();                // back_to_menus: resume the demo list
     void (*open_main_menu)();                  // main menu current, not shown

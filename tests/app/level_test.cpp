@@ -1,0 +1,208 @@
+// Level loading and ending, the level sequence, particles, and whole runs
+// replayed from their recording with the same state at every step.
+#include "level_fixture.h"
+
+#include <cmath>
+
+namespace {
+
+using apptest::GameTest;
+using apptest::make_object;
+using apptest::TestMap;
+
+TEST_F(GameTest, StartPositionsAndFigureTypes) {
+    TestMap map;
+    map.objects = {make_object(1, 100, 0, 100, 1.0), make_object(2, 200, 0, 200), make_object(1, 60, 0, 60)};
+    ASSERT_TRUE(load(map));
+    EXPECT_EQ(lndtest::count_reports("There's more than one player start position in the map!"), 1);
+    EXPECT_EQ(object(player_start).x, 100.0);
+    EXPECT_FLOAT_EQ(player.heading, 1.0f);
+    EXPECT_EQ(partner_position[0], 200.0);
+    EXPECT_EQ(object(player_start).skill[0], PLAYER_OBJECT_MARK);
+    EXPECT_EQ(object(player_shadow).type, 5);
+    EXPECT_EQ(gen_global_var_get(LNDVAR_TERRAIN_VISIBILITY), 1.0);
+    EXPECT_EQ(in_game, 1);
+    level_end();
+    EXPECT_EQ(in_game, 0);
+    EXPECT_EQ(gen_obj_count(), 0);
+
+    pref_gender = 1;
+    map.objects.pop_back();
+    clear_reports();
+    ASSERT_TRUE(load(map));
+    EXPECT_EQ(object(player_start).type, 2);
+    EXPECT_EQ(object(find_type(1)).x, 200.0); // the partner figure took type 1
+    EXPECT_EQ(lndtest::reports(), std::vector<std::string>{});
+}
+
+TEST_F(GameTest, LevelsThatCannotRunAreRefused) {
+    TestMap map;
+    map.objects = {make_object(2, 200, 0, 200)};
+    EXPECT_FALSE(load(map));
+    EXPECT_EQ(lndtest::reports(), std::vector<std::string>{"There's no player start position in the map!"});
+    EXPECT_EQ(in_game, 0);
+    EXPECT_EQ(gen_obj_count(), 0);
+
+    clear_reports();
+    lndtest::write_file("levels.eng", "LEVEL 4\r\nNAME no files\r\nLEVEL 5\r\nAREA_DEF level.def\r\n");
+    init_levels_information("levels.eng");
+    for (int level : {4, 5, 6}) {
+        current_level = level;
+        start_level();
+    }
+    EXPECT_EQ(lndtest::reports(), (std::vector<std::string>{"start game:level 4 has not been defined",
+                                                            "start game:level 5 has not been defined",
+                                                            "start game:level 6 has not been defined"}));
+    EXPECT_EQ(in_game, 0);
+}
+
+TEST_F(GameTest, NextLevelStartsTheFollowingMissionThenReturnsToTheMenus) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160), make_object(2, 160, 0, 150)};
+    lndtest::write_file("level.def", "LNDVAR_MAP_WIDTH 16\r\nLNDVAR_MAP_HEIGHT 16\r\nLNDVAR_CELL_SIZE 20\r\n" +
+                                         apptest::standard_types());
+    lndtest::write_file("level.map", map.bytes());
+    lndtest::write_file("levels.eng", "LEVEL 1\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\n"
+                                      "LEVEL 2\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\n");
+    init_levels_information("levels.eng");
+    static int writes;
+    writes = 0;
+    level_hooks hooks{};
+    hooks.write_preferences = [] { writes++; };
+    level_set_hooks(&hooks);
+    pref_last_available_mission = 1;
+    current_level = 1;
+    start_level();
+    ASSERT_EQ(in_game, 1);
+    EXPECT_EQ(briefing_wait, 1);
+    run(10);
+    EXPECT_EQ(game_steps, 0); // the briefing holds the steps
+    briefing_wait = 0;
+    game_running = 1;
+    for (int i = 0; i < 800 && current_level == 1; i++) {
+        game_step();
+        game_after_steps();
+    }
+    EXPECT_EQ(current_level, 2);
+    EXPECT_EQ(pref_last_available_mission, 2);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(in_game, 1);
+    briefing_wait = 0;
+    game_running = 1;
+    for (int i = 0; i < 800 && in_game; i++) {
+        game_step();
+        game_after_steps();
+        hold(57, player.final_message != 0);
+    }
+    EXPECT_EQ(in_game, 0);
+    EXPECT_EQ(current_level, 3);
+    level_set_hooks(nullptr);
+}
+
+TEST_F(GameTest, ParticlesMoveFadeAndDropWhenTheTableIsFull) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160)};
+    ASSERT_TRUE(load(map));
+    particles_init();
+    particle_ring(15, 100, 5, 100, 5.0f, 0.06f, 1.0f, 0.0f);
+    ASSERT_EQ(particles_active(), 8);
+    const int first = particles[0].object;
+    EXPECT_EQ(object(first).x, -9999.0);
+    particles_step();
+    EXPECT_EQ(object(first).x, -9999.0); // waits one step with delay 0
+    particles_step();
+    EXPECT_FLOAT_EQ(float(object(first).z), 100 - 5 - 1);
+    EXPECT_NEAR(object(first).alpha, 1 - 0.06, 1e-6);
+    for (int i = 0; i < 15; i++) particles_step();
+    EXPECT_EQ(particles_active(), 8);
+    particles_step();
+    EXPECT_EQ(particles_active(), 0);
+    EXPECT_EQ(gen_obj_count(), 2); // the player's figure and shadow
+
+    particle_ring(17, 0, 0, 0, 5, -0.02f, 0.6f, 0);
+    for (int i = 0; i < 3; i++) particle_ring(16, 0, 0, 0, 5, -0.02f, 0.6f, 0);
+    EXPECT_EQ(particles_active(), 30);
+    EXPECT_EQ(gen_obj_count(), 32);
+    int steps = 0;
+    while (particles_active() > 0 && steps < 100) {
+        particles_step();
+        steps++;
+    }
+    EXPECT_NEAR(steps, 51, 1); // more opaque each step until alpha 2
+    particles_reset();
+    particles_step();
+    EXPECT_EQ(lndtest::count_reports("particles system not inited"), 1);
+}
+
+// A level with everything that draws random numbers or moves by itself.
+TestMap busy_map() {
+    TestMap map;
+    map.altitude = [](int x, int z) { return float(8 * std::sin(x * 0.7) + 6 * std::cos(z * 0.5)); };
+    map.objects = {make_object(1, 160, 0, 160),  make_object(2, 160, 0, 40),    make_object(200, 100, 0, 120),
+                   make_object(205, 220, 0, 200), make_object(210, 120, 0, 200), make_object(211, 200, 0, 120),
+                   make_object(212, 80, 30, 80),  make_object(213, 160, 0, 20),  make_object(215, 0, 0, 0),
+                   make_object(214, 240, 0, 240), make_object(299, 150, 0, 100), make_object(299, 180, 0, 60)};
+    return map;
+}
+
+// Keys of step i of the scripted run.
+void script_keys(int i, unsigned char* vec) {
+    vec[72] = (i / 40) % 3 != 2;
+    vec[77] = (i / 70) % 4 == 1;
+    vec[75] = (i / 90) % 5 == 3;
+    vec[57] = i % 50 < 3;
+}
+
+TEST_F(GameTest, RecordingReplaysTheSameStateAtEveryStep) {
+    pref_demo_save_activated = 1;
+    game_time = 0;
+    ASSERT_TRUE(load(busy_map()));
+    ASSERT_EQ(demo_recording, 1);
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < 1500 && demo_recording; i++) {
+        script_keys(i, gen_keyboard_vector);
+        game_step();
+        hashes.push_back(game_state_hash());
+    }
+    ASSERT_EQ(hashes.size(), 1500u);
+    const int steps = movement_step, values = rand_index;
+    EXPECT_GT(values, 100);
+    EXPECT_EQ(gen_error_reported(), 0);
+    demo_recording = 0;
+    level_end();
+    EXPECT_EQ(movement_step, steps); // the recording stays in the tables
+
+    std::memset(gen_keyboard_vector, 0, 256);
+    game_random_seed(99999);
+    game_time = 0;
+    demo_draws_reset();
+    game_steps_reset();
+    demo_playback_start(steps, values);
+    ASSERT_TRUE(load(busy_map()));
+    for (size_t i = 0; i < hashes.size(); i++) {
+        ASSERT_EQ(game_running, 1) << i;
+        game_step();
+        ASSERT_EQ(game_state_hash(), hashes[i]) << "step " << i;
+    }
+    EXPECT_EQ(game_running, 0); // over after its key steps
+}
+
+TEST_F(GameTest, RunsFromTheSameSeedAgree) {
+    std::vector<uint64_t> first;
+    for (int run_number = 0; run_number < 2; run_number++) {
+        game_random_seed(5);
+        game_time = 0;
+        demo_draws_reset();
+        game_steps_reset();
+        ASSERT_TRUE(load(busy_map()));
+        for (int i = 0; i < 600; i++) {
+            script_keys(i, gen_keyboard_vector);
+            game_step();
+            if (run_number == 0) first.push_back(game_state_hash());
+            else ASSERT_EQ(game_state_hash(), first[i]) << i;
+        }
+        level_end();
+    }
+}
+
+} // namespace
