@@ -203,9 +203,6 @@ int main(int argc, char** argv) {
         while (game_running && steps < total) {
             game_step();
             steps++;
-            // Using up the key steps stops the playback, not the game: the
-            // state is reported as the game left it, as run and record do.
-            if (steps == total) game_running = 1;
             trace(o, steps);
         }
     } else {
