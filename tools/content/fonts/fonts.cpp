@@ -195,7 +195,7 @@ int build_main_font(BuiltFont& out, std::string& error) {
 
 int build_small_font(BuiltFont& out, std::string& error) {
     const Style s{"GFX\\SMALLFNT.TXT", "GFX\\SMALLFNT.PCX", "GFX\\SMALLSPC.PCX", "Kwendo Small",
-                  kPlain, 12, 14, 13, 4, R_SNOW, false};
+                  kPlain, 9, 14, 13, 4, R_SNOW, false};
     return build(s, out, error);
 }
 
