@@ -312,8 +312,8 @@ int font_load(wt_font* font, const char* file, int options) {
         full_cell_boxes(frame);
         list->count = 1;
         list->frames = frame;
-        font->glyphs[' '] = list;
-        font->owned[' '] = 1;
+        font->glyphs[static_cast<unsigned char>(' ')] = list;
+        font->owned[static_cast<unsigned char>(' ')] = 1;
     }
 
     char src[256], dst[256];
