@@ -1,8 +1,11 @@
 // Runs every generator of the content builder and writes their files.
 #include "tools/content/core/build.h"
 
+#include "tools/content/fonts/fonts.h"
+#include "tools/content/pictures/briefing.h"
 #include "tools/content/pictures/font.h"
 #include "tools/content/missions/missions.h"
+#include "tools/content/text/game_texts.h"
 #include "tools/content/models/models.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
@@ -63,6 +66,36 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
     for (const auto& [name, data] : mission_files(types))
         if (!put(name, data)) return 0;
+
+    // The two fonts, the briefing pictures and the start-up palette.
+    BuiltFont main_font, small_font;
+    if (!build_main_font(main_font, error) || !build_small_font(small_font, error)) return 0;
+    for (const BuiltFont* f : {&main_font, &small_font}) {
+        if (!put(f->file, Bytes(f->text.begin(), f->text.end())) ||
+            !put(f->picture_name, pcx_encode(f->picture, pal)) ||
+            !put(f->space_name, pcx_encode(f->space, pal)))
+            return 0;
+        summary.pictures += 2;
+    }
+    std::vector<NamedPicture> briefings;
+    if (!make_briefing_pictures(briefings, error)) return 0;
+    for (const NamedPicture& b : briefings) {
+        if (!put(b.file, pcx_encode(b.img, pal))) return 0;
+        summary.pictures++;
+    }
+    if (!put("GFX\\STARTUP.PAL", Bytes(pal.begin(), pal.end()))) return 0;
+
+    // Languages, menus and messages, and DATA\TEXTS.TXT assembled from the
+    // sections each part contributes (add a part's vector to texts_parts).
+    std::vector<TextFile> text_files;
+    std::vector<TextSection> game_sections;
+    if (!make_game_texts(main_font, text_files, game_sections, error)) return 0;
+    for (const TextFile& t : text_files)
+        if (!put(t.name, Bytes(t.text.begin(), t.text.end()))) return 0;
+    const std::vector<std::vector<TextSection>> texts_parts = {game_sections};
+    std::string texts;
+    if (!assemble_texts_txt(texts_parts, texts, error)) return 0;
+    if (!put("DATA\\TEXTS.TXT", Bytes(texts.begin(), texts.end()))) return 0;
 
 #ifdef KWENDO_CONTENT_PACK
     // The archive holds exactly the files written above: whatever else lies in

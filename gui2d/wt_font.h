@@ -1,0 +1,90 @@
+// Bitmap fonts: a font string file names source pictures cut into character
+// cells, one glyph list per character code (0..255, looked up by byte), the
+// size of a text, and text drawing into a box, fixed pitch or proportional,
+// cut at the box or stretched to fill it.
+//
+// The font owns every glyph list it created, the font palette and the
+// palettes of the source pictures its glyphs use (option 1); a glyph frame
+// only borrows its palette, so nothing is freed twice.
+#pragma once
+
+#include "gui2d/wt_bit.h"
+
+// Load options.
+enum : int {
+    FONT_SOURCE_PALETTE = 1, // glyphs keep the palette of their source picture
+    FONT_TRIM = 2,           // glyphs are trimmed to their visible pixels
+    FONT_ANIMATED = 4,       // a character may receive more frames after its first
+};
+
+// Text options of font_text_size and font_draw_text.
+enum : int {
+    FONT_STRETCH = 4,        // stretch the text to fill the box
+    FONT_PROPORTIONAL = 8,   // proportional pitch (visible widths)
+    FONT_TRANSLUCENT = 32,   // drawn half transparent
+    FONT_KEEP_ASPECT = 64,   // stretching keeps the cells' proportions
+    FONT_FADED = 256,        // drawn with the current fade level
+};
+
+// Message codes of the module "Font".
+enum {
+    FONT_ERR_POINTER = 0,
+    FONT_ERR_NO_FILE = 1,
+    FONT_ERR_FORMAT = 2,
+    FONT_ERR_MEMORY = 3,
+    FONT_ERR_PALETTE = 4,
+    FONT_ERR_CHARACTERS = 5,
+    FONT_ERR_TWICE = 6,
+    FONT_ERR_REALLOC = 7,
+};
+
+struct wt_glyph_list {
+    int count;          // frames
+    wt_bitmap* frames;  // count bitmaps
+};
+
+struct wt_font {
+    char* name;
+    int16_t cell_width, cell_height;
+    wt_glyph_list* glyphs[256];   // never null after a successful load
+    unsigned char owned[256];     // the list was created for this character
+    unsigned char* palette;       // 768 bytes or null
+    int palette_owned;
+    unsigned char** extra_palettes; // source-picture palettes the glyphs use
+    int extra_count;
+};
+
+// Limits on what a font file may ask for; larger values are refused.
+constexpr int FONT_MAX_CELL = 256;
+constexpr int FONT_MAX_FILES = 64;
+constexpr int FONT_MAX_LINES = 256;
+
+// Registers the module "Font" with the error modules; alerts is its own switch.
+int font_module_start(const int* alerts);
+
+// Loads a font; 1 on success (also when some characters failed), 0 on failure.
+int font_load(wt_font* font, const char* file, int options);
+void font_free(wt_font* font);
+
+// Frame `frame` of a character (<= 0: the first; wraps); null for no font.
+wt_bitmap* font_glyph(const wt_font* font, int code, int frame);
+
+// Width and height of a text.
+void font_text_size(const wt_font* font, const char* text, int options, int* width, int* height);
+
+// One character placed by the layout: where it goes on the target and which
+// part of its glyph is drawn there.
+struct font_placement {
+    unsigned char code;
+    wt_rect target;
+    wt_rect source;
+};
+
+// Places the characters of a text in a box as font_draw_text draws them.
+// Returns the number of placements written (at most max).
+int font_layout(const wt_font* font, const char* text, int target_width, int target_height,
+                const wt_rect* box, int options, font_placement* out, int max);
+
+// Draws a text into the target (the view: the screen).
+void font_draw_text(const wt_font* font, const char* text, wt_bitmap* target, const wt_rect* box,
+                    int options);

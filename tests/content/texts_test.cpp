@@ -1,0 +1,151 @@
+// The game's texts as the builder writes them: the eleven menus in each
+// language with the lines the game relies on, the twelve messages, the
+// language file, the font check and the prefix check of the string files.
+#include "tools/content/fonts/fonts.h"
+#include "tools/content/text/game_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace content;
+
+// Sections of a string file's text, each a map of its keys.
+std::map<std::string, std::map<std::string, std::string>> parse(const std::string& text) {
+    std::map<std::string, std::map<std::string, std::string>> out;
+    std::string section;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        if (!line.empty() && line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            out[section];
+        } else if (const size_t eq = line.find('='); eq != std::string::npos) {
+            out[section][line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        start = end + 2;
+    }
+    return out;
+}
+
+class GameTexts : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_EQ(build_main_font(font, error), 1) << error;
+        ASSERT_EQ(make_game_texts(font, files, sections, error), 1) << error;
+    }
+    static const TextFile* file(const std::string& name) {
+        for (const TextFile& f : files)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+    static inline BuiltFont font;
+    static inline std::vector<TextFile> files;
+    static inline std::vector<TextSection> sections;
+};
+
+TEST_F(GameTexts, EveryLanguageHasTheElevenMenusWithTheirCodesInPlace) {
+    for (const LanguageInfo& l : languages()) {
+        const std::string abbr = l.abbreviation;
+        const TextFile* f = file("DATA\\MENU_" + abbr + ".TXT");
+        ASSERT_NE(f, nullptr) << abbr;
+        auto menus = parse(f->text);
+        ASSERT_EQ(menus.size(), 11u) << abbr;
+        for (const std::string& s : menu_sections())
+            EXPECT_TRUE(menus.count(s)) << abbr << " " << s;
+        EXPECT_EQ(menus["Missions"]["Value_04"], "12004") << abbr;
+        EXPECT_EQ(menus["Characters"]["Value_03"], "14003") << abbr;
+        EXPECT_EQ(menus["Characters"]["Value_04"], "14004") << abbr;
+        // The volume lines: option 0 ends in a track of at least 10 stars.
+        for (const char* key : {"Line_01_01", "Line_02_01"}) {
+            const std::string t = menus["Options"][key];
+            const std::string track = t.substr(t.find_last_of(" .") + 1);
+            EXPECT_GE(track.size(), 10u) << abbr << " " << t;
+            EXPECT_EQ(track.find_first_not_of('*'), std::string::npos) << abbr << " " << t;
+        }
+        // Lines of kind 8 have as many texts as options (one: Line_nn).
+        for (auto& [name, keys] : menus)
+            for (auto& [k, v] : keys)
+                if (k.rfind("NbOptions_", 0) == 0) {
+                    const std::string n = k.substr(10);
+                    const int count = std::stoi(v);
+                    if (count == 1) {
+                        EXPECT_TRUE(keys.count("Line_" + n)) << abbr << " " << n;
+                    }
+                    for (int o = 1; count > 1 && o <= count; ++o) {
+                        char key[32];
+                        std::snprintf(key, sizeof key, "Line_%s_%02d", n.c_str(), o);
+                        EXPECT_TRUE(keys.count(key)) << abbr << " [" << name << "] " << key;
+                    }
+                }
+    }
+}
+
+TEST_F(GameTexts, TwelveMessagesAndTheLanguageFile) {
+    for (const LanguageInfo& l : languages()) {
+        const TextFile* f = file(std::string("DATA\\MSG_") + l.abbreviation + ".TXT");
+        ASSERT_NE(f, nullptr);
+        auto msgs = parse(f->text);
+        EXPECT_EQ(msgs["Messages"]["NbMessages"], "12");
+        for (int n = 1; n <= 12; ++n) {
+            char key[16];
+            std::snprintf(key, sizeof key, "Message_%02d", n);
+            const std::string section = msgs["Messages"][key];
+            ASSERT_TRUE(msgs.count(section)) << l.abbreviation << " " << key;
+            EXPECT_FALSE(msgs[section]["Text"].empty()) << l.abbreviation << " " << key;
+        }
+        EXPECT_NE(msgs["Msg 06"]["Format"].find("%d"), std::string::npos);
+        EXPECT_NE(msgs["Msg 07"]["Format"].find("%d"), std::string::npos);
+        EXPECT_EQ(msgs["Msg 10"]["Format"], "%s");
+    }
+    const TextFile* lng = file("DATA\\LANGUAGE.TXT");
+    ASSERT_NE(lng, nullptr);
+    auto ls = parse(lng->text);
+    EXPECT_EQ(ls["Languages"]["NbLanguages"], "6");
+    EXPECT_EQ(ls["Languages"]["Default"], "1");
+    EXPECT_EQ(ls["Languages"]["MultiLanguages"], "1");
+    EXPECT_EQ(ls["Lang FRA"]["Name"], "Fran\xE7" "ais");
+    EXPECT_EQ(ls["Lang POR"]["Number"], "6");
+    EXPECT_EQ(ls["Lang DEU"]["Fullscreen"], "Vollbild");
+}
+
+TEST_F(GameTexts, TextsTxtMergesPartsAndRefusesConfusableNames) {
+    std::string text, error;
+    const std::vector<TextSection> display = {{"Application", {{"Title", "Kwendo"}}},
+                                              {"Splash_ENG", {{"Text", "x"}}}};
+    ASSERT_EQ(assemble_texts_txt({sections, display}, text, error), 1) << error;
+    auto t = parse(text);
+    EXPECT_EQ(t["Application"]["FNTFile"], "GFX\\MAINFONT.TXT");
+    EXPECT_EQ(t["Application"]["Title"], "Kwendo");
+    EXPECT_EQ(t["Menus"]["Menu_ESP"], "DATA\\MENU_ESP.TXT");
+    EXPECT_EQ(t["Messages"]["Messages_ITA"], "DATA\\MSG_ITA.TXT");
+    // "[Quit Game]" before "[Quit]" would be found by a search for "Quit".
+    EXPECT_EQ(assemble_texts_txt({{{"Quit Game", {}}, {"Quit", {}}}}, text, error), 0);
+    EXPECT_NE(error.find("Quit"), std::string::npos);
+    EXPECT_EQ(assemble_texts_txt({{{"Quit", {}}, {"Quit Game", {}}}}, text, error), 1);
+    EXPECT_EQ(assemble_texts_txt({{{"A", {{"Keys", "1"}, {"Key", "2"}}}}}, text, error), 0);
+    EXPECT_EQ(assemble_texts_txt({{{"A", {{"Key", "1"}}}}, {{"A", {{"Key", "2"}}}}}, text, error),
+              0);
+}
+
+TEST_F(GameTexts, CodePageAndFontCoverage) {
+    EXPECT_EQ(utf8_to_cp1252("Caf\xC3\xA9 \xE2\x82\xAC \xC5\x93"), "Caf\xE9 \x80 \x9C");
+    EXPECT_EQ(utf8_to_cp1252("\xE4\xB8\xAD"), "?"); // outside the code page
+    std::string missing;
+    EXPECT_EQ(font_covers(font, "\xC0\xFF\x80\x9F \xA0~", missing), 1);
+    EXPECT_EQ(font_covers(font, "a\x81\x7F\x81", missing), 0);
+    EXPECT_EQ(missing, "0x81 0x7F");
+    for (unsigned char c : font_charset())
+        EXPECT_GT(font.visible[c], 0) << int(c);
+}
+
+} // namespace

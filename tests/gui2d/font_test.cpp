@@ -1,0 +1,260 @@
+// Fonts without a display: loading a font file and its picture, missing and
+// mapped characters, repeated characters, refused counts, text sizes, the
+// layout of a text in a box (fixed, proportional, cut, stretched) and
+// software drawing of characters above 127.
+#include "gui2d/gui2d_fixture.h"
+#include "gui2d/wt_font.h"
+#include "toolkit/wt_error.h"
+#include "toolkit/wt_mem.h"
+
+#include <numeric>
+
+namespace {
+
+// Cells of 4 x 4. Row 0: 'A' fills its cell with 1, 'B' has two columns of 2
+// at x 1..2, 0xE9 ('é') one column of 3 at x 0. Row 1: 'C' the top-left pixel 4.
+void write_font_picture(const std::string& name, int rows = 2) {
+    std::vector<unsigned char> px(12 * 4 * rows, 0);
+    auto set = [&](int x, int y, int v) { px[y * 12 + x] = static_cast<unsigned char>(v); };
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x)
+            set(x, y, 1);
+        set(5, y, 2);
+        set(6, y, 2);
+        set(8, y, 3);
+    }
+    if (rows > 1) set(0, 4, 4);
+    wt_bitmap b = make_bitmap(12, 4 * rows, px);
+    std::vector<unsigned char> pal(768, 0);
+    for (int i = 0; i < 768; ++i)
+        pal[i] = static_cast<unsigned char>(i / 3);
+    b.palette = pal.data();
+    ASSERT_EQ(wt_bit_save(&b, name.c_str(), nullptr, WT_BIT_TO_BITMAP), 1);
+    b.palette = nullptr;
+    wt_bit_free(&b);
+}
+
+class Fonts : public TempDir {
+  protected:
+    void SetUp() override {
+        TempDir::SetUp();
+        wt_error_init(&off);
+        ASSERT_EQ(font_module_start(&off), 1);
+        std::filesystem::create_directories("fonts");
+        write_font_picture("fonts/cells.pcx");
+    }
+    void TearDown() override {
+        font_free(&font);
+        TempDir::TearDown();
+    }
+    // A font file in fonts/ with the given line texts and extra text.
+    void write_font(const std::string& lines_section, const std::string& extra = "",
+                    const std::string& props = "Width=4\r\nHeight=4\r\nNbFiles=1\r\n") {
+        std::string t = "[Font Properties]\r\nName=Test\r\n" + props +
+                        "Palette=cells.pcx\r\n[File001]\r\nName=cells.pcx\r\nType=1\r\n" +
+                        lines_section + extra;
+        write_file("fonts/test.fnt", std::vector<unsigned char>(t.begin(), t.end()));
+    }
+    int load(int options = 3) { return font_load(&font, "fonts/test.fnt", options); }
+
+    std::vector<int> widths(const char* text, wt_rect box, int options) {
+        std::vector<font_placement> p(64);
+        const int n = font_layout(&font, text, 320, 240, &box, options, p.data(), 64);
+        std::vector<int> w;
+        for (int i = 0; i < n; ++i)
+            w.push_back(p[i].target.width);
+        return w;
+    }
+
+    static inline const int off = 0;
+    wt_font font{};
+};
+
+TEST_F(Fonts, CutsEachCharacterFromItsCellAndFillsTheRestWithSpace) {
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(2), 1);
+    EXPECT_STREQ(font.name, "Test");
+    wt_bitmap* a = font_glyph(&font, 'A', 0);
+    wt_bitmap* b = font_glyph(&font, 'B', 0);
+    wt_bitmap* e = font_glyph(&font, 0xE9, 0);
+    wt_bitmap* c = font_glyph(&font, 'C', 0);
+    ASSERT_TRUE(a && b && e && c);
+    EXPECT_EQ(a->pixels[15], 1);
+    EXPECT_EQ(b->pixels[1], 2);
+    EXPECT_EQ(b->pixels[0], 0);
+    EXPECT_EQ(c->pixels[0], 4);
+    EXPECT_EQ(e->pixels[0], 3);
+    // Trimmed: visible widths 4, 2, 1, 1; the font's palette by default.
+    EXPECT_EQ(a->box_columns[2], 4);
+    EXPECT_EQ(b->box_columns[2], 2);
+    EXPECT_EQ(b->box_columns[0], 1);
+    EXPECT_EQ(e->box_columns[2], 1);
+    EXPECT_EQ(b->palette, font.palette);
+    // No space in any line: a blank full cell, shared by every missing code.
+    wt_bitmap* space = font_glyph(&font, ' ', 0);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->box_columns[2], 4);
+    EXPECT_EQ(font_glyph(&font, 'z', 0), space);
+    EXPECT_EQ(font_glyph(&font, 0xFF, 3), space);
+}
+
+TEST_F(Fonts, MapsMissingCharactersButNeverReplacesAGlyph) {
+    write_font("NbLines=1\r\nLine001=AB\r\n",
+               "[Character Properties]\r\nMapSrc=abB\r\nMapDst=ABA\r\n");
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(font_glyph(&font, 'a', 0), font_glyph(&font, 'A', 0));
+    EXPECT_EQ(font_glyph(&font, 'b', 0), font_glyph(&font, 'B', 0));
+    EXPECT_NE(font_glyph(&font, 'B', 0), font_glyph(&font, 'A', 0));
+}
+
+TEST_F(Fonts, ARepeatedCharacterKeepsItsFirstGlyphOrBecomesAFrame) {
+    write_font("NbLines=2\r\nLine001=AB\r\nLine002=A\r\n");
+    ASSERT_EQ(load(0), 1);
+    EXPECT_EQ(font_glyph(&font, 'A', 0)->pixels[0], 1);
+    EXPECT_EQ(wt_error_current_code(), FONT_ERR_CHARACTERS);
+    font_free(&font);
+    ASSERT_EQ(load(FONT_ANIMATED), 1);
+    EXPECT_EQ(font.glyphs['A']->count, 2);
+    EXPECT_EQ(font_glyph(&font, 'A', 1)->pixels[0], 4);
+    EXPECT_EQ(font_glyph(&font, 'A', 2)->pixels[0], 1); // wraps
+}
+
+TEST_F(Fonts, CellsOutsideThePictureAreNotCut) {
+    // Line 3 lies below the 8-pixel picture; line 1 runs past its right edge.
+    write_font("NbLines=3\r\nLine001=ABCDEFG\r\nLine002=H\r\nLine003=I\r\n");
+    ASSERT_EQ(load(), 1);
+    EXPECT_EQ(wt_error_current_code(), FONT_ERR_CHARACTERS);
+    EXPECT_NE(font_glyph(&font, 'C', 0), font_glyph(&font, ' ', 0));
+    EXPECT_EQ(font_glyph(&font, 'D', 0), font_glyph(&font, ' ', 0));
+    EXPECT_EQ(font_glyph(&font, 'I', 0), font_glyph(&font, ' ', 0));
+}
+
+TEST_F(Fonts, SourcePalettesAreOwnedByTheFontOnce) {
+    // Many glyphs use the picture's palette; freeing the font frees it once
+    // (the memory total tells, and the sanitizer a double free).
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(FONT_SOURCE_PALETTE | FONT_TRIM), 1);
+    font_free(&font);
+    const int before = wt_mem_total();
+    ASSERT_EQ(load(FONT_SOURCE_PALETTE | FONT_TRIM), 1);
+    font_free(&font);
+    EXPECT_EQ(wt_mem_total(), before);
+    ASSERT_EQ(load(FONT_SOURCE_PALETTE | FONT_TRIM), 1);
+    ASSERT_NE(font_glyph(&font, 'A', 0)->palette, nullptr);
+    EXPECT_EQ(font_glyph(&font, 'A', 0)->palette, font_glyph(&font, 'C', 0)->palette);
+    EXPECT_NE(font_glyph(&font, 'A', 0)->palette, font.palette);
+    EXPECT_EQ(font.extra_count, 1);
+}
+
+TEST_F(Fonts, RefusesBadFilesBeforeAllocating) {
+    struct Case {
+        const char* what;
+        std::string props;
+        int code;
+    } cases[] = {
+        {"huge cell", "Width=100000\r\nHeight=4\r\nNbFiles=1\r\n", FONT_ERR_FORMAT},
+        {"negative files", "Width=4\r\nHeight=4\r\nNbFiles=-3\r\n", FONT_ERR_FORMAT},
+        {"huge files", "Width=4\r\nHeight=4\r\nNbFiles=2000000000\r\n", FONT_ERR_FORMAT},
+        {"no height", "Width=4\r\nNbFiles=1\r\n", FONT_ERR_FORMAT},
+    };
+    for (const Case& c : cases) {
+        write_font("NbLines=1\r\nLine001=A\r\n", "", c.props);
+        EXPECT_EQ(load(), 0) << c.what;
+        EXPECT_EQ(wt_error_current_code(), c.code) << c.what;
+        EXPECT_EQ(font.name, nullptr) << c.what;
+    }
+    // Huge or negative line counts fail that file only.
+    write_font("NbLines=-5\r\nLine001=A\r\n");
+    EXPECT_EQ(load(), 1);
+    EXPECT_EQ(font_glyph(&font, 'A', 0), font_glyph(&font, ' ', 0));
+    font_free(&font);
+    EXPECT_EQ(font_load(&font, "fonts/none.fnt", 3), 0);
+    EXPECT_EQ(wt_error_current_code(), FONT_ERR_NO_FILE);
+}
+
+TEST_F(Fonts, TextSizeFixedAndProportional) {
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(), 1);
+    int w = 0, h = 0;
+    font_text_size(&font, "AB\xE9", 0, &w, &h);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 4);
+    // Visible widths 4, 2, 1 plus one each; height of the tallest glyph.
+    font_text_size(&font, "AB\xE9", FONT_PROPORTIONAL, &w, &h);
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 4);
+    font_text_size(&font, "C", FONT_PROPORTIONAL, &w, &h);
+    EXPECT_EQ(h, 1);
+}
+
+TEST_F(Fonts, LayoutWidths) {
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(), 1);
+    struct Case {
+        const char* what;
+        const char* text;
+        wt_rect box;
+        int options;
+        std::vector<int> widths;
+    } cases[] = {
+        {"fixed, cut at the edge", "AAA", {0, 0, 10, 4}, 0, {4, 4, 2}},
+        {"proportional, cut", "AB\xE9", {0, 0, 6, 4}, FONT_PROPORTIONAL, {4, 1}},
+        {"stretch ABC into 10", "ABC", {0, 0, 10, 8}, FONT_STRETCH, {3, 3, 4}},
+        {"stretch, width a multiple of the count", "ABC", {0, 0, 9, 8}, FONT_STRETCH, {3, 3, 3}},
+        {"stretch, remainder spread", "ABCDE", {0, 0, 13, 8}, FONT_STRETCH, {3, 3, 3, 2, 2}},
+        {"stretch keeping the cell's shape", "AB", {0, 0, 40, 8}, FONT_STRETCH | FONT_KEEP_ASPECT,
+         {8, 8}},
+        // Natural width 10 into 20: 8, 4, 2 plus gaps 2 make 16; the 4 pixels
+        // left are more than the count: one each, the last one to the 3rd.
+        {"proportional stretch, wider", "AB\xE9", {0, 0, 20, 8}, FONT_STRETCH | FONT_PROPORTIONAL,
+         {9, 5, 4}},
+        // Into 5: 2, 1, 0 plus gaps 2 = 5.
+        {"proportional stretch, narrower", "AB\xE9", {0, 0, 5, 8},
+         FONT_STRETCH | FONT_PROPORTIONAL, {2, 1}},
+        {"empty box", "AB", {0, 0, 0, 8}, FONT_STRETCH, {}},
+        {"box outside the target", "AB", {400, 0, 20, 8}, 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(widths(c.text, c.box, c.options), c.widths) << c.what;
+}
+
+TEST_F(Fonts, StretchedWidthsFillTheBox) {
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(), 1);
+    const char* text = "AB\xE9" "CAB\xE9" "C";
+    for (int w = 8; w <= 200; ++w) {
+        std::vector<int> fixed = widths(text, {0, 0, static_cast<int16_t>(w), 8}, FONT_STRETCH);
+        EXPECT_EQ(std::accumulate(fixed.begin(), fixed.end(), 0), w) << w;
+        std::vector<int> prop = widths(text, {0, 0, static_cast<int16_t>(w), 8},
+                                       FONT_STRETCH | FONT_PROPORTIONAL);
+        int total = std::accumulate(prop.begin(), prop.end(), 0);
+        total += static_cast<int>(prop.size()) - 1;
+        EXPECT_LE(total, w) << w;
+        if (prop.size() == 8) {
+            EXPECT_EQ(total, w) << w;
+        }
+    }
+}
+
+TEST_F(Fonts, DrawsIntoABitmapCharactersAbove127Included) {
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(0), 1);
+    wt_bitmap target = make_bitmap(16, 4, std::vector<unsigned char>(64, 9));
+    font_draw_text(&font, "\xE9" "B?", &target, nullptr, 0);
+    EXPECT_EQ(target.pixels[0], 3);  // é
+    EXPECT_EQ(target.pixels[1], 9);  // its transparent pixels keep the ground
+    EXPECT_EQ(target.pixels[5], 2);  // B
+    EXPECT_EQ(target.pixels[10], 9); // '?' has no glyph: a blank space
+    // Stretched into twice the size, pixel for pixel twice as wide.
+    wt_bitmap big = make_bitmap(8, 8, std::vector<unsigned char>(64, 0));
+    wt_rect box{0, 0, 8, 8};
+    font_draw_text(&font, "B", &big, &box, FONT_STRETCH);
+    EXPECT_EQ(big.pixels[1], 0);
+    EXPECT_EQ(big.pixels[2], 2);
+    EXPECT_EQ(big.pixels[5], 2);
+    EXPECT_EQ(big.pixels[6], 0);
+    wt_bit_free(&target);
+    wt_bit_free(&big);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// The game's texts in six languages: the language file, one menu file and
+// one messages file per language, and the sections of DATA\TEXTS.TXT that
+// name them (Application, Messages, Menus). Every text is Windows-1252 with
+// CR LF line ends; the builder checks that the main font draws each of them.
+#pragma once
+
+#include "tools/content/fonts/fonts.h"
+#include "tools/content/text/texts.h"
+
+#include <string>
+#include <vector>
+
+namespace content {
+
+struct TextFile {
+    std::string name; // data name, e.g. DATA\MENU_ENG.TXT
+    std::string text;
+};
+
+// The eleven menu sections in menu-number order.
+const std::vector<std::string>& menu_sections();
+
+// Texts written in UTF-8 in the sources, as Windows-1252 bytes; characters
+// outside the code page become '?', which the font check then reports.
+std::string utf8_to_cp1252(const std::string& utf8);
+
+// The language, menu and messages files, and the TEXTS.TXT sections that name
+// them. 0 with a message when a text has a byte the main font lacks.
+int make_game_texts(const BuiltFont& main_font, std::vector<TextFile>& files,
+                    std::vector<TextSection>& sections, std::string& error);
+
+// DATA\TEXTS.TXT from the sections several parts of the builder contribute
+// (each part a vector of sections, merged by name in the order given).
+int assemble_texts_txt(const std::vector<std::vector<TextSection>>& parts, std::string& text,
+                       std::string& error);
+
+// Where the briefing screen's texts go, in design pixels: the goal panel
+// drawn into the briefing pictures, for the levels file's MISSION_GOAL_ keys.
+struct GoalPanel {
+    int x, y, width, height; // the panel drawn into the pictures
+    int first_y;             // MISSION_GOAL_FIRST_Y
+    int line_width;          // MISSION_GOAL_WIDTH
+    int line_height;         // MISSION_GOAL_HEIGHT
+};
+const GoalPanel& goal_panel();
+
+} // namespace content
