@@ -3,6 +3,7 @@
 
 #include "tools/content/pictures/font.h"
 #include "tools/content/models/models.h"
+#include "tools/content/movie/intro.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
 #include "tools/content/world/world.h"
@@ -60,6 +61,7 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\BASE.DEF", Bytes(base.begin(), base.end()))) return 0;
     if (!put("DATA\\SHOWCASE.DEF", Bytes(show.begin(), show.end()))) return 0;
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
+    if (!put("MOVIES\\INTRO.FLC", intro_movie(map, tex, pal))) return 0;
 
 #ifdef KWENDO_CONTENT_PACK
     // The archive holds exactly the files written above: whatever else lies in
