@@ -16,8 +16,8 @@ uint32_t fuzz_clock() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Pictures above a million pixels only make every black chunk slow.
-    if (size >= 12 && static_cast<uint32_t>(data[8] | data[9] << 8) * (data[10] | data[11] << 8) > 1000000u)
+    // Large pictures add no paths, only time: every black chunk clears them.
+    if (size >= 12 && static_cast<uint32_t>(data[8] | data[9] << 8) * (data[10] | data[11] << 8) > 100000u)
         return 0;
     wt_movie_set_clock(fuzz_clock);
     wt_movie m;
