@@ -66,6 +66,14 @@ bool cut_piece(const wt_bitmap& picture, int x, int w, wt_bitmap* piece) {
     return true;
 }
 
+// The demo list's picture rectangles (left, right), when the hooks were filled for a list.
+const wt_rect* g_list_rects = nullptr;
+
+void draw_list_picture() {
+    demo_picture_draw(g_list_rects ? &g_list_rects[0] : nullptr,
+                      g_list_rects ? &g_list_rects[1] : nullptr);
+}
+
 wt_rect design_rect(int x, int y, int w, int h) {
     const wt_bitmap* view = wt_dsp_view();
     const int vw = view && view->width > 0 ? view->width : 320;
@@ -196,4 +204,15 @@ int demo_movie_playing() {
 
 wt_movie* demo_movie() {
     return g_movie_open ? &g_movie : nullptr;
+}
+
+void demo_media_fill_hooks(demo_list_hooks* hooks, const demo_list* list) {
+    if (!hooks) return;
+    g_list_rects = list ? list->pictures : nullptr;
+    hooks->picture_open = demo_picture_open;
+    hooks->picture_draw = draw_list_picture;
+    hooks->picture_close = demo_picture_close;
+    hooks->movie_open = demo_movie_open;
+    hooks->movie_step = demo_movie_step;
+    hooks->movie_close = demo_movie_close;
 }

@@ -7,6 +7,7 @@
 // close when it ends. One picture and one movie are held at a time.
 #pragma once
 
+#include "app/demo_list.h"
 #include "gui2d/wt_bit.h"
 #include "gui2d/wt_movie.h"
 
@@ -44,3 +45,8 @@ void demo_movie_close();
 int demo_movie_playing();
 // The movie of the current entry (null when none is open).
 wt_movie* demo_movie();
+
+// Points the list's picture and movie seams at the functions above; pictures
+// are drawn into the list's registered rectangles. The other seams of
+// `hooks` are left as they are.
+void demo_media_fill_hooks(demo_list_hooks* hooks, const demo_list* list);

@@ -1,7 +1,9 @@
 // The movie entry's steps: frames at the movie's speed with the palette made
 // the display palette, the fade to black after the last frame, the end of the
-// movie, and the frame's colours through the colour maps.
+// movie, and the frame's colours through the colour maps; a demo list playing
+// a movie entry through the seams.
 #include "app/demo_media.h"
+#include "engine/lnd_test_support.h"
 #include "gui2d/flic_build.h"
 #include "gui2d/wt_pal.h"
 
@@ -104,4 +106,56 @@ TEST(DemoMovie, EntriesThatCannotOpenAreRefused) {
     demo_picture_draw(nullptr, nullptr);
     demo_picture_close();
     demo_movie_close();
+}
+
+namespace {
+uint32_t g_list_now = 5000;
+uint32_t list_clock() {
+    return g_list_now;
+}
+} // namespace
+
+class DemoMediaList : public lndtest::EngineTest {
+  protected:
+    void TearDown() override {
+        demo_list_free(list_);
+        demo_list_set_hooks(nullptr);
+        wt_movie_set_clock(nullptr);
+        demo_movie_close();
+        EngineTest::TearDown();
+    }
+    demo_list* list_ = nullptr;
+};
+
+TEST_F(DemoMediaList, AMovieEntryEndsWhenItsFadeIsDoneAndAMissingPictureIsSkipped) {
+    const Bytes movie = two_frame_movie();
+    lndtest::write_file("CLIP.FLC", std::string(movie.begin(), movie.end()));
+    lndtest::write_file("demos.ini", "[Demos]\r\nNbDemos=2\r\n"
+                                     "Demo_01=clip.flc\r\nType_01=3\r\nTime_01=100000\r\n"
+                                     "Demo_02=none.pcx\r\nType_02=2\r\nTime_02=100000\r\n");
+    wt_movie_set_clock(test_clock);
+    demo_list_hooks hooks{};
+    hooks.now = list_clock;
+    list_ = demo_list_load("demos.ini", "Demos");
+    ASSERT_NE(list_, nullptr);
+    demo_media_fill_hooks(&hooks, list_);
+    demo_list_set_hooks(&hooks);
+
+    demo_list_step(list_); // opens the movie
+    ASSERT_NE(demo_movie(), nullptr);
+    EXPECT_EQ(demo_movie_playing(), 1);
+    // Two frames 10 ms apart, 26 fade steps, then the step that ends it.
+    int steps = 0;
+    for (; steps < 100 && demo_movie_playing(); steps++) {
+        g_now += 10;
+        demo_list_step(list_);
+    }
+    EXPECT_EQ(steps, 2 + 26 + 1);
+    // The next step closes it, passes over the picture that cannot be loaded
+    // and opens the movie afresh.
+    demo_list_step(list_);
+    EXPECT_EQ(list_->current, 0);
+    ASSERT_NE(demo_movie(), nullptr);
+    EXPECT_EQ(demo_movie()->frame_number, 0);
+    EXPECT_EQ(demo_movie_playing(), 1);
 }

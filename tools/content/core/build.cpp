@@ -2,6 +2,7 @@
 #include "tools/content/core/build.h"
 
 #include "tools/content/pictures/font.h"
+#include "tools/content/missions/missions.h"
 #include "tools/content/models/models.h"
 #include "tools/content/movie/intro.h"
 #include "tools/content/core/pcx_writer.h"
@@ -62,6 +63,8 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\SHOWCASE.DEF", Bytes(show.begin(), show.end()))) return 0;
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
     if (!put("MOVIES\\INTRO.FLC", intro_movie(map, tex, pal))) return 0;
+    for (const auto& [name, data] : mission_files(types))
+        if (!put(name, data)) return 0;
 
 #ifdef KWENDO_CONTENT_PACK
     // The archive holds exactly the files written above: whatever else lies in

@@ -1,0 +1,207 @@
+// The missions played headless with kwendo-demo in a fresh copy of the built
+// data: each win script wins its mission, each danger script dies, a recorded
+// demo replays to the same state at every step, and bad input is named on
+// standard error with a failing status, never a crash.
+#include "test_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDemo = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-demo";
+const fs::path kGame = fs::path(KWENDO_BINARY_DIR) / "game";
+const fs::path kScripts = fs::path(KWENDO_SOURCE_DIR) / "tools/content/missions/scripts";
+
+struct Ran {
+    int status = -1; // exit status; -1 when killed by a signal
+    std::string out, err;
+};
+
+class MissionsPlay : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("kwendo_missions_play_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        if (!fs::exists(kGame / "DATA")) return;
+        fs::create_directories(dir_);
+        for (const auto& e : fs::directory_iterator(kGame))
+            if (e.path().filename() != "RESOURCE.DAT")
+                fs::copy(e.path(), dir_ / e.path().filename(), fs::copy_options::recursive);
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void SetUp() override {
+        if (!fs::exists(kDemo) || !fs::exists(dir_ / "DATA")) GTEST_SKIP() << "no kwendo-demo or game data";
+    }
+    // Runs kwendo-demo in the data copy with the given arguments.
+    static Ran demo(const std::string& args) {
+        Ran r;
+        const std::string err = (dir_ / "stderr.txt").string();
+        int st = 0;
+        r.out = kwtest::run("cd '" + dir_.string() + "' && '" + kDemo + "' " + args + " 2>'" + err +
+                                "'",
+                            &st);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::ifstream f(err);
+        r.err.assign(std::istreambuf_iterator<char>(f), {});
+        return r;
+    }
+    static std::string script(const std::string& name) {
+        return "'" + (kScripts / name).string() + "'";
+    }
+    static void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    static std::string last_line(const std::string& out) {
+        std::string s = out;
+        while (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
+    }
+    // The first line where two outputs differ, both versions; empty when equal.
+    static std::string first_difference(const std::string& a, const std::string& b) {
+        std::istringstream sa(a), sb(b);
+        std::string la, lb;
+        for (int n = 1;; n++) {
+            const bool ga = static_cast<bool>(std::getline(sa, la)),
+                       gb = static_cast<bool>(std::getline(sb, lb));
+            if (!ga && !gb) return "";
+            if (ga != gb || la != lb)
+                return "line " + std::to_string(n) + ": \"" + (ga ? la : "(end)") + "\" vs \"" +
+                       (gb ? lb : "(end)") + "\"";
+        }
+    }
+    static fs::path dir_;
+};
+fs::path MissionsPlay::dir_;
+
+TEST_F(MissionsPlay, WinAndDangerScriptsOfEveryMission) {
+    const struct {
+        int level;
+        const char* script;
+        const char* expect;
+    } cases[] = {
+        {1, "mission1_win.keys", "keys_left 0 won 1 dead 0"},
+        {1, "mission1_death.keys", "energy 0 keys_left 3 won 0 dead 1"},
+        {2, "mission2_win.keys", "keys_left 0 won 1 dead 0"},
+        {2, "mission2_death.keys", "energy 0 keys_left 3 won 0 dead 1"},
+        {3, "mission3_win.keys", "keys_left 0 won 1 dead 0"},
+        {3, "mission3_death.keys", "energy 0 keys_left 3 won 0 dead 1"},
+        {29, "mission29_win.keys", "keys_left 0 won 1 dead 0"},
+    };
+    for (const auto& c : cases) {
+        for (int gender : {0, 1}) {
+            Ran r = demo("run " + std::to_string(c.level) + " " + script(c.script) + " --gender " +
+                         std::to_string(gender));
+            EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
+            EXPECT_EQ(r.err, "") << c.script;
+            const std::string line = last_line(r.out);
+            EXPECT_EQ(line.rfind("level " + std::to_string(c.level) + " steps ", 0), 0u) << line;
+            EXPECT_NE(line.find(c.expect), std::string::npos)
+                << c.script << " gender " << gender << ": " << line;
+        }
+    }
+}
+
+TEST_F(MissionsPlay, EveryLanguageOffersTheSameMissions) {
+    // The game's own reader takes each levels file without a report, and the
+    // same keys give the same game whatever the language.
+    std::string reference;
+    for (const char* lang : {"ENG", "FRA", "DEU", "ESP", "ITA", "POR"}) {
+        for (const char* level : {"1", "2", "3", "29"}) {
+            Ran r = demo(std::string("run ") + level + " " + script("mission29_win.keys") +
+                         " --language " + lang);
+            EXPECT_EQ(r.status, 0) << lang << " level " << level << "\n" << r.err;
+            if (std::string(level) == "29") {
+                if (reference.empty()) reference = r.out;
+                EXPECT_EQ(r.out, reference) << lang;
+            }
+        }
+    }
+}
+
+TEST_F(MissionsPlay, RecordedDemoReplaysTheSameStateAtEveryStep) {
+    // The busiest mission draws its 40000 random values in about 1500 steps,
+    // so the round trips are made on the other two.
+    for (const char* s : {"mission2_win.keys", "mission1_death.keys"}) {
+        const std::string level(1, s[7]);
+        Ran run = demo("run " + level + " " + script(s) + " --trace 1");
+        Ran rec = demo("record " + level + " " + script(s) + " rt.dat --trace 1");
+        Ran play = demo("play rt.dat --trace 1");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        ASSERT_EQ(play.status, 0) << play.err;
+        EXPECT_EQ(first_difference(rec.out, run.out), "") << "recording changes what the game does";
+        EXPECT_EQ(first_difference(play.out, rec.out), "") << s;
+        EXPECT_GT(std::count(play.out.begin(), play.out.end(), '\n'), 800);
+    }
+}
+
+TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
+    write("short.keys", "10 up\n");
+    write("bad_keys.keys", "10 up+sideways\n");
+    write("bad_count.keys", "ten up\n");
+    write("huge.keys", "99999999999999999999 up\n");
+    write("long_demo.keys", "30000 up\n");
+    ASSERT_EQ(demo("record 1 short.keys good.dat").status, 0);
+    std::ifstream in(dir_ / "good.dat", std::ios::binary);
+    std::string good((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(good.size(), 12u);
+    write("cut.dat", good.substr(0, good.size() - 1));
+    write("header.dat", good.substr(0, 7));
+    std::string undefined = good;
+    undefined[0] = 17; // level 17 has no record
+    write("undefined.dat", undefined);
+    std::string huge = good;
+    huge[5] = '\x7F'; // key count far past the table
+    write("huge.dat", huge);
+    // A levels file whose level 1 names no map.
+    write("DATA/LEVELS.BAD", "DEFAULT_BITMAP x.pcx\r\nLEVEL 1\r\nAREA_DEF DATA\\MISSION1.DEF\r\n");
+    write("DATA/LEVELS.LNG", std::string(12000, 'A'));
+
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"run 5 short.keys", "level 5 is not defined"},
+        {"run 40 short.keys", "LEVEL must be a level number"},
+        {"run one short.keys", "LEVEL must be a level number"},
+        {"run 1 absent.keys", "cannot open absent.keys"},
+        {"run 1 bad_keys.keys", "unknown key \"sideways\""},
+        {"run 1 bad_count.keys", "line 1"},
+        {"run 1 huge.keys", "line 1"},
+        {"record 1 long_demo.keys x.dat", "at most 20000 steps"},
+        {"play absent.dat", "cant open file absent.dat"},
+        {"play cut.dat", "damaged demo file"},
+        {"play header.dat", "damaged demo file"},
+        {"play huge.dat", "damaged demo file"},
+        {"play undefined.dat", "level 17 has not been defined"},
+        {"run 1 short.keys --language NONE", "cant open file"},
+        {"run 1 short.keys --language BAD", "cannot load level 1"},
+        {"run 1 short.keys --language LNG", "Line is too long"},
+        {"run 1 short.keys --gender 2", "--gender takes 0 or 1"},
+        {"play good.dat --trace 0", "--trace takes"},
+        {"fly 1", "usage"},
+    };
+    for (const auto& c : cases) {
+        Ran r = demo(c.args);
+        EXPECT_GT(r.status, 0) << c.args << " (status -1: killed)";
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\nstderr: " << r.err;
+        EXPECT_EQ(r.out.find("hash"), std::string::npos) << c.args;
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The mission kit: a mission is described as data (the shape of its ground as
+// a few features, and tables of object placements) and the kit turns that
+// description into the level's definition file and map file. Positions in
+// the tables are in cells (the world position is cell x cell size); a
+// heading follows the game: 0 looks towards -z, pi/2 towards +x.
+#pragma once
+
+#include "tools/content/world/map_writer.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace content {
+
+// A round bump of the ground (a hollow when the height is negative).
+struct Hill {
+    float cx, cz, radius, height;
+};
+
+// A round pool with a flat floor: lava hurts whoever stands in it, water is scenery.
+struct Pool {
+    float cx, cz, radius;
+    bool lava;
+};
+
+// A rectangle of cells levelled to the mission's ground height and drawn as a path.
+struct Flat {
+    float x0, z0, x1, z1;
+};
+
+// One object: type, cell position, heading, and height above the ground.
+struct Placement {
+    int type;
+    float cx, cz;
+    float heading = 0;
+    float lift = 0;
+};
+
+// `count` objects of one type scattered over a rectangle of cells, with
+// headings and positions drawn from the mission's own seed.
+struct Herd {
+    int type, count;
+    float x0, z0, x1, z1;
+    float lift = 0;
+};
+
+struct MissionSpec {
+    int level = 0;
+    std::string title;    // comment at the top of the definition file
+    std::string def_file; // e.g. DATA\MISSION1.DEF
+    std::string map_file;
+    int level_type = 0;
+    int size = 64;        // cells per side (the game needs square maps)
+    float cell = 20;
+    float ground = 10;    // height of paths and meadows
+    float roughness = 6;  // amplitude of the noise elsewhere
+    float rim = 70;       // height the mountains at the map's edge climb to
+    unsigned seed = 1;
+    std::array<float, 3> fog = {0.62f, 0.76f, 0.93f};
+    std::vector<Hill> hills;
+    std::vector<Pool> pools;
+    std::vector<Flat> flats;
+    std::vector<Placement> objects;
+    std::vector<Herd> herds;
+};
+
+// The map of a mission: ground, lights, textures and every object.
+MapData mission_map(const MissionSpec& spec);
+
+// The mission's definition file (it loads DATA\BASE.DEF), CR LF line ends.
+std::string mission_def(const MissionSpec& spec);
+
+// Number of objects that act in the game (movement skill not 0) once the
+// level is loaded, including the 30 launched objects the game adds on levels
+// whose type is not 0.
+int acting_objects(const MapData& map, int level_type, const std::map<int, ObjectType>& types);
+
+} // namespace content

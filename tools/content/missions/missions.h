@@ -1,0 +1,26 @@
+// The game's missions (levels 1 to 3 and the help level 29) and the levels
+// file that lists them in every language. Each mission is a table of ground
+// features and placements in missions.cpp; its key scripts (one that wins it,
+// one that walks into danger) lie beside it in scripts/.
+#pragma once
+
+#include "tools/content/missions/mission_kit.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace content {
+
+// The four missions in level order.
+const std::vector<MissionSpec>& mission_specs();
+
+// Every file of the missions: definition and map files, and the levels file
+// of each language (data path, bytes).
+std::vector<std::pair<std::string, Bytes>> mission_files(const std::map<int, ObjectType>& types);
+
+// Text of data\levels.<abbreviation> (Windows-1252, CR LF), empty for an
+// abbreviation the game does not offer.
+std::string levels_file_text(const std::string& abbreviation);
+
+} // namespace content

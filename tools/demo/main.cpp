@@ -1,0 +1,233 @@
+// kwendo-demo: runs a level without a window, in a data folder.
+//   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K]
+//   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K]
+//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K]
+// Common options: --language ABBR (levels file data\levels.ABBR, default
+// ENG), --seed N (the live random generator's seed, default 1).
+// Prints "level L steps N hash H energy E keys_left K won W dead D" at the
+// end, and with --trace K "step S hash H" every K steps. Bad input is named
+// on standard error and the exit status is not 0.
+#include "tools/demo/key_script.h"
+
+#include "app/demo.h"
+#include "app/demo_file.h"
+#include "app/game_state.h"
+#include "app/level.h"
+#include "app/levels.h"
+#include "app/player.h"
+#include "app/game_step.h"
+#include "engine/gen_mem.h"
+#include "engine/lnd_engine.h"
+#include "input/gen_keyboard.h"
+#include "toolkit/wt_hooks.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string mode, level_text, script, demo, out, language = "ENG";
+    int gender = 0;
+    long trace = 0;
+    uint32_t seed = 1;
+};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: kwendo-demo run LEVEL SCRIPT [options]\n"
+                 "       kwendo-demo record LEVEL SCRIPT OUT.dat [options]\n"
+                 "       kwendo-demo play DEMO.dat [options]\n"
+                 "options: --gender 0|1  --trace K  --language ABBR  --seed N\n");
+    return 2;
+}
+
+bool parse_number(const char* text, long low, long high, long& out) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (*end != '\0' || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// The engine's reports since the start of the run, from error.txt.
+void print_reports() {
+    std::FILE* in = std::fopen("error.txt", "rb");
+    if (in == nullptr) return;
+    char line[1024];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (text.rfind("Error: ", 0) == 0)
+            std::fprintf(stderr, "kwendo-demo: %s\n", text.c_str() + 7);
+    }
+    std::fclose(in);
+}
+
+// A fatal engine condition (a line too long in a data file) ends the run
+// with a message instead of a silent exit.
+void fatal_exit(int, const char* text) {
+    std::fprintf(stderr, "kwendo-demo: %s\n", text != nullptr ? text : "fatal error");
+    std::exit(1);
+}
+
+uint8_t g_keys = 0;
+int device_key(int dik) {
+    return (dik == 47 && (g_keys & KEY_V)) || (dik == 46 && (g_keys & KEY_C));
+}
+
+void set_keys(uint8_t bits) {
+    g_keys = bits;
+    const struct {
+        int bit, code;
+    } map[] = {{KEY_LEFT, 75}, {KEY_RIGHT, 77}, {KEY_UP, 72}, {KEY_DOWN, 80}, {KEY_JUMP, 57},
+               {KEY_ACTION, 28}};
+    for (const auto& m : map)
+        gen_keyboard_vector[m.code] = (bits & m.bit) ? 0x80 : 0;
+}
+
+void print_state(long steps) {
+    std::printf("level %d steps %ld hash %016" PRIx64 " energy %d keys_left %d won %d dead %d\n",
+                current_level, steps, game_state_hash(), player.player_energy, player.keys_left,
+                player.level_done, player.dead);
+}
+
+void trace(const Options& o, long step) {
+    if (o.trace > 0 && step % o.trace == 0)
+        std::printf("step %ld hash %016" PRIx64 "\n", step, game_state_hash());
+}
+
+int fail(const std::string& text) {
+    std::fprintf(stderr, "kwendo-demo: %s\n", text.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        long v = 0;
+        if (a == "--gender" || a == "--trace" || a == "--language" || a == "--seed") {
+            if (i + 1 >= argc) return usage();
+            const char* value = argv[++i];
+            if (a == "--language") {
+                o.language = value;
+                if (o.language.empty() || o.language.size() > 8 ||
+                    o.language.find_first_of("/\\.") != std::string::npos)
+                    return fail("--language takes an abbreviation such as ENG");
+            } else if (a == "--gender") {
+                if (!parse_number(value, 0, 1, v)) return fail("--gender takes 0 or 1");
+                o.gender = static_cast<int>(v);
+            } else if (a == "--trace") {
+                if (!parse_number(value, 1, 1000000000L, v)) return fail("--trace takes a step count above 0");
+                o.trace = v;
+            } else {
+                if (!parse_number(value, 0, 0xFFFFFFFFL, v)) return fail("--seed takes a number");
+                o.seed = static_cast<uint32_t>(v);
+            }
+        } else {
+            args.push_back(a);
+        }
+    }
+    if (args.empty()) return usage();
+    o.mode = args[0];
+    if ((o.mode == "run" && args.size() == 3) || (o.mode == "record" && args.size() == 4)) {
+        o.level_text = args[1];
+        o.script = args[2];
+        if (o.mode == "record") o.out = args[3];
+    } else if (o.mode == "play" && args.size() == 2) {
+        o.demo = args[1];
+    } else {
+        return usage();
+    }
+
+    long level = 0;
+    if (o.mode != "play" && !parse_number(o.level_text.c_str(), 0, LEVELS_MAX - 1, level))
+        return fail("LEVEL must be a level number from 0 to " + std::to_string(LEVELS_MAX - 1) +
+                    ", not \"" + o.level_text + "\"");
+    std::vector<uint8_t> keys;
+    std::string error;
+    if (o.mode != "play" && !key_script_load(o.script.c_str(), keys, error)) return fail(error);
+    if (o.mode == "record" && keys.size() > static_cast<size_t>(DEMO_MOVEMENT_STEPS))
+        return fail("a demo holds at most " + std::to_string(DEMO_MOVEMENT_STEPS) +
+                    " steps; the script has " + std::to_string(keys.size()));
+
+    wt_set_runtime_exit(fatal_exit);
+    std::remove("error.txt");
+    lnd_init();
+    gen_keyboard_init();
+    demo_tables_init();
+    demo_set_device_key_hook(device_key);
+    game_random_seed(o.seed);
+    pref_gender = o.gender;
+
+    const std::string levels = "data\\levels." + o.language;
+    init_levels_information(levels.c_str());
+    if (gen_error_reported()) {
+        print_reports();
+        return fail("cannot use the levels file " + levels);
+    }
+
+    long steps = 0;
+    if (o.mode == "play") {
+        if (!demo_load_and_start(o.demo.c_str()) || gen_error_reported()) {
+            print_reports();
+            return fail("cannot play " + o.demo);
+        }
+        trace(o, 0);
+        const long total = movement_count;
+        while (game_running && steps < total) {
+            game_step();
+            steps++;
+            // Using up the key steps stops the playback, not the game: the
+            // state is reported as the game left it, as run and record do.
+            if (steps == total) game_running = 1;
+            trace(o, steps);
+        }
+    } else {
+        current_level = static_cast<int>(level);
+        if (!level_defined(current_level))
+            return fail("level " + o.level_text + " is not defined in " + levels);
+        pref_demo_save_activated = o.mode == "record";
+        const level_record* r = level_info(current_level);
+        if (!level_load(r->area_def, r->area_map) || gen_error_reported()) {
+            print_reports();
+            return fail("cannot load level " + o.level_text);
+        }
+        // The briefing is left at once, as the space bar would.
+        briefing_wait = 0;
+        game_running = 1;
+        trace(o, 0);
+        for (uint8_t k : keys) {
+            set_keys(k);
+            game_step();
+            steps++;
+            trace(o, steps);
+        }
+        set_keys(0);
+        if (o.mode == "record" && !demo_saving_stop_and_save(o.out.c_str())) {
+            print_reports();
+            return fail("cannot write " + o.out);
+        }
+    }
+    if (gen_error_reported()) {
+        print_reports();
+        return fail("the level reported errors while it ran");
+    }
+    print_state(steps);
+    level_end();
+    free_levels_information();
+    demo_tables_free();
+    gen_keyboard_free();
+    lnd_deinit();
+    return 0;
+}
