@@ -7,6 +7,7 @@
 #include "tools/content/missions/missions.h"
 #include "tools/content/text/game_texts.h"
 #include "tools/content/models/models.h"
+#include "tools/content/movie/intro.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
 #include "tools/content/world/world.h"
@@ -64,6 +65,7 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\BASE.DEF", Bytes(base.begin(), base.end()))) return 0;
     if (!put("DATA\\SHOWCASE.DEF", Bytes(show.begin(), show.end()))) return 0;
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
+    if (!put("MOVIES\\INTRO.FLC", intro_movie(map, tex, pal))) return 0;
     for (const auto& [name, data] : mission_files(types))
         if (!put(name, data)) return 0;
 
