@@ -5,6 +5,8 @@
 #include "tools/content/models/models.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
+#include "tools/content/sound/effects.h"
+#include "tools/content/music/songs.h"
 #include "tools/content/world/world.h"
 
 #include <filesystem>
@@ -60,6 +62,10 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\BASE.DEF", Bytes(base.begin(), base.end()))) return 0;
     if (!put("DATA\\SHOWCASE.DEF", Bytes(show.begin(), show.end()))) return 0;
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
+    for (const auto& e : make_effects())
+        if (!put(e.file, wav_encode(e.samples, kEffectRate))) return 0;
+    for (const auto& m : make_songs())
+        if (!put(m.file, s3m_encode(m.song))) return 0;
 
 #ifdef KWENDO_CONTENT_PACK
     // The archive holds exactly the files written above: whatever else lies in
