@@ -105,3 +105,41 @@ void plat_pad_simulate(int on, const plat_pad_state* state) {
     g_sim_present = state != nullptr;
     if (state) g_sim = *state;
 }
+
+namespace {
+std::vector<std::pair<int, SDL_Joystick*>> g_virtual; // handle (device index at attach), joystick
+}
+
+int plat_pad_virtual_attach() {
+    if (!g_pads_ready) return -1;
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return -1;
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    if (!j) return -1;
+    const int handle = static_cast<int>(SDL_JoystickInstanceID(j));
+    g_virtual.push_back({handle, j});
+    return handle;
+}
+
+void plat_pad_virtual_set(int handle, int16_t left_x, int16_t left_y, int dpad_up, int button_south) {
+    for (auto& v : g_virtual) {
+        if (v.first != handle) continue;
+        SDL_JoystickSetVirtualAxis(v.second, SDL_CONTROLLER_AXIS_LEFTX, left_x);
+        SDL_JoystickSetVirtualAxis(v.second, SDL_CONTROLLER_AXIS_LEFTY, left_y);
+        SDL_JoystickSetVirtualButton(v.second, SDL_CONTROLLER_BUTTON_DPAD_UP, static_cast<Uint8>(dpad_up));
+        SDL_JoystickSetVirtualButton(v.second, SDL_CONTROLLER_BUTTON_A, static_cast<Uint8>(button_south));
+    }
+}
+
+void plat_pad_virtual_detach(int handle) {
+    for (size_t i = 0; i < g_virtual.size(); i++) {
+        if (g_virtual[i].first != handle) continue;
+        SDL_JoystickClose(g_virtual[i].second);
+        // The device index of a joystick is its position among the attached ones.
+        for (int d = 0; d < SDL_NumJoysticks(); d++)
+            if (SDL_JoystickGetDeviceInstanceID(d) == handle) SDL_JoystickDetachVirtual(d);
+        g_virtual.erase(g_virtual.begin() + static_cast<long>(i));
+        return;
+    }
+}

@@ -38,3 +38,9 @@ int plat_pad_count();
 // Tests: while `on`, plat_pad_poll reports *state (or no pad for null)
 // instead of the real pads.
 void plat_pad_simulate(int on, const plat_pad_state* state);
+
+// Tests: a virtual pad that SDL handles like a plugged-in game controller
+// (standard layout). Attach returns its handle (>= 0), or -1.
+int plat_pad_virtual_attach();
+void plat_pad_virtual_set(int handle, int16_t left_x, int16_t left_y, int dpad_up, int button_south);
+void plat_pad_virtual_detach(int handle);

@@ -200,3 +200,39 @@ TEST_F(InputTest, PlayerErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// Pads through SDL's own game-controller path: virtual pads plugged in and out
+// while the devices are polled.
+TEST_F(InputTest, PadsPluggedInAndOutWhileRunning) {
+    plat_pad_simulate(0, nullptr);
+    const int first = plat_pad_virtual_attach();
+    if (first < 0) GTEST_SKIP() << "no virtual pads in this SDL";
+    plat_pad_virtual_set(first, -32768, 0, 0, 1);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_poll(), 1);
+    EXPECT_EQ(wt_inp_joystick()[2], 32);
+    EXPECT_EQ(wt_inp_joystick()[6], 128);
+
+    const int second = plat_pad_virtual_attach(); // the last attached is used
+    ASSERT_GE(second, 0);
+    plat_pad_virtual_set(second, 0, 20000, 1, 0);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_poll(), 1);
+    EXPECT_EQ(plat_pad_count(), 2);
+    EXPECT_EQ(wt_inp_joystick()[2], 0);
+    EXPECT_EQ(wt_inp_joystick()[0], 32); // its d-pad's up wins over the stick
+    EXPECT_EQ(wt_inp_joystick()[6], 0);
+
+    plat_pad_virtual_detach(second); // back to the first
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_poll(), 1);
+    EXPECT_EQ(plat_pad_count(), 1);
+    EXPECT_EQ(wt_inp_joystick()[2], 32);
+    plat_pad_virtual_detach(first);
+    EXPECT_EQ(wt_inp_poll(), 0);
+    EXPECT_EQ(wt_inp_joystick()[2], 0);
+}
+
+} // namespace
