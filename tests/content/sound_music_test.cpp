@@ -165,3 +165,32 @@ TEST_F(ContentAudio, SongsLastAMinuteAndAgreeWithASecondPlayer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContentS3m, NoteNamesAndRefusals) {
+    const struct {
+        const char* name;
+        int value;
+    } notes[] = {{"C-4", 0x40}, {"C#4", 0x41}, {"B-3", 0x3B}, {"A#5", 0x5A},
+                 {"H-4", kS3mEmpty}, {"C-8", kS3mEmpty}, {"C4", kS3mEmpty}, {"B#4", kS3mEmpty}};
+    for (auto n : notes)
+        EXPECT_EQ(s3m_note(n.name), n.value) << n.name;
+
+    S3mSong ok;
+    ok.orders = {0};
+    ok.patterns = {{{0, 0, 0x40, 1, 64, 0, 0}}};
+    ok.samples.push_back({"s", std::vector<int8_t>(32, 10), true, 0, 32, 64, 8363});
+    EXPECT_FALSE(s3m_encode(ok).empty());
+    S3mSong bad_channel = ok;
+    bad_channel.patterns[0][0].channel = ok.channels;
+    EXPECT_TRUE(s3m_encode(bad_channel).empty());
+    S3mSong bad_order = ok;
+    bad_order.orders = {1};
+    EXPECT_TRUE(s3m_encode(bad_order).empty());
+    S3mSong no_orders = ok;
+    no_orders.orders.clear();
+    EXPECT_TRUE(s3m_encode(no_orders).empty());
+}
+
+} // namespace
