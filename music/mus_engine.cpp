@@ -2,12 +2,18 @@
 // voices, channels, mix buffer, parameters, song slots and render timing),
 // runs the sequencer and the mixer from the render calls and converts the
 // 32-bit mix into the 32 output formats, for one buffer or two.
+//
+// One engine lock serialises every public call: a render on the sound
+// thread never sees a song, voice or table half changed or freed by a call
+// on the main thread. The lock is recursive because some calls are built
+// from others (selecting a song stops the current one).
 #include "music/mus_engine.h"
 
 #include "music/mus_internal.h"
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -18,6 +24,7 @@
 namespace {
 
 MusEngine g_engine;
+std::recursive_mutex g_lock;
 
 // Output conversion of one chunk. The format index holds bits 0 (16-bit),
 // 1 (stereo), 4 (signed), 5 (byte-swapped) and 6 (stereo swapped).
@@ -260,6 +267,7 @@ void mus_convert(const int32_t* mix, void* out, int frames, uint8_t format) {
 
 int mus_set_callbacks(mus_alloc_fn alloc, mus_release_fn release, mus_random_fn random, intptr_t a,
                       intptr_t b, intptr_t c, intptr_t d) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     E.alloc_cb = alloc;
     E.release_cb = release;
@@ -273,6 +281,7 @@ int mus_set_callbacks(mus_alloc_fn alloc, mus_release_fn release, mus_random_fn 
 }
 
 int mus_init(int voices, int outputs, int unused, int zero1, int zero2, int frame_ms, int chunk) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     (void)unused;
     (void)zero1;
     (void)zero2;
@@ -314,6 +323,7 @@ int mus_init(int voices, int outputs, int unused, int zero1, int zero2, int fram
 }
 
 int mus_shutdown() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     mus_stop();
     free_arrays();
@@ -328,11 +338,13 @@ int mus_shutdown() {
 }
 
 void mus_set_song(int slot, mus_song* song) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (slot < 0 || slot >= MUS_SONG_SLOTS) return;
     g_engine.slots[slot] = song;
 }
 
 void mus_free_song(int slot, mus_pool* pool) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     if (slot < 0 || slot >= MUS_SONG_SLOTS || !E.slots[slot]) return;
     if (E.song == E.slots[slot]) mus_stop();
@@ -341,6 +353,7 @@ void mus_free_song(int slot, mus_pool* pool) {
 }
 
 int mus_select_song(int slot) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     mus_stop();
     if (slot < 0 || slot >= MUS_SONG_SLOTS || !E.slots[slot]) return 1;
@@ -366,6 +379,7 @@ int mus_select_song(int slot) {
 }
 
 void mus_start() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     if (!E.song) return;
     free_all_voices();
@@ -373,6 +387,7 @@ void mus_start() {
 }
 
 void mus_stop() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     free_all_voices();
     free_tables();
@@ -382,6 +397,7 @@ void mus_stop() {
 
 void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_flags,
                     uint16_t order, uint16_t row, uint16_t pan_width, uint16_t balance) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     if (volume != -1) E.volume = std::clamp<int32_t>(volume, 0, 0x20000);
     if (rate != 0xFFFF && rate != 0 && rate != E.rate) {
@@ -398,6 +414,7 @@ void mus_set_params(int32_t volume, uint16_t rate, uint8_t format, uint8_t play_
 
 void mus_get_params(int32_t* volume, uint16_t* rate, uint8_t* format, uint8_t* play_flags,
                     uint16_t* order, uint16_t* row, uint16_t* pan_width, uint16_t* balance) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     const MusEngine& E = g_engine;
     if (volume) *volume = E.volume;
     if (rate) *rate = E.rate;
@@ -410,6 +427,7 @@ void mus_get_params(int32_t* volume, uint16_t* rate, uint8_t* format, uint8_t* p
 }
 
 void mus_render(void* out, size_t bytes) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     if (!out) return;
     auto* o = static_cast<uint8_t*>(out);
@@ -421,6 +439,7 @@ void mus_render(void* out, size_t bytes) {
 }
 
 void mus_render_split(void* first, void* second, size_t bytes) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     if (!first || !second) return;
     auto* a = static_cast<uint8_t*>(first);
@@ -435,6 +454,7 @@ void mus_render_split(void* first, void* second, size_t bytes) {
 
 int mus_play_sample(const int8_t* data, uint32_t frequency, int volume, int pan, int flags,
                     uint32_t loop_start, uint32_t loop_end, int* voice_number) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     MusEngine& E = g_engine;
     if (!E.configured || !data || loop_end == 0) return 0;
     MusVoice* v = mus_voice_alloc();

@@ -10,6 +10,8 @@
 #include "tools/content/movie/intro.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
+#include "tools/content/sound/effects.h"
+#include "tools/content/music/songs.h"
 #include "tools/content/world/world.h"
 
 #include <filesystem>
@@ -98,6 +100,10 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     std::string texts;
     if (!assemble_texts_txt(texts_parts, texts, error)) return 0;
     if (!put("DATA\\TEXTS.TXT", Bytes(texts.begin(), texts.end()))) return 0;
+    for (const auto& e : make_effects())
+        if (!put(e.file, wav_encode(e.samples, kEffectRate))) return 0;
+    for (const auto& m : make_songs())
+        if (!put(m.file, s3m_encode(m.song))) return 0;
 
 #ifdef KWENDO_CONTENT_PACK
     // The archive holds exactly the files written above: whatever else lies in

@@ -1,0 +1,230 @@
+// Input device module "Input": owns the keyboard, mouse and joystick arrays,
+// the acquired/released state, the mouse threshold and the joystick's
+// calibration verdict. Devices come from the platform layer: the keyboard by
+// scan code, relative mouse motion and buttons, and SDL game pads.
+#include "input/wt_inp.h"
+
+#include "platform/plat_input.h"
+#include "platform/plat_window.h"
+#include "toolkit/wt_error.h"
+#include "toolkit/wt_hooks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+int wt_inp_mouse_threshold = 12;
+
+namespace {
+
+const char* const kMessages[] = {
+    "Couldn't create DirectInput!",
+    "Couldn't initialize keyboard!",
+    "Couldn't initialize joystick",
+    "Couldn't initialize mouse",
+    "Joystick IDInput::CreateDevice FAILED\n!",
+    "Joystick IDInputDevice SetDataFormat FAILED!",
+    "Joystick IDInputDevice SetCooperativeLevel FAILED!",
+    "Joystick IDInputDevice SetProperty Range FAILED for X!",
+    "Joystick IDInputDevice SetProperty Range  FAILED for Y!",
+    "Joystick IDInputDevice SetProperty Range  FAILED for Z!",
+    "Joystick IDInputDevice SetProperty Deadzone FAILED for X!",
+    "Joystick IDInputDevice SetProperty Deadzone FAILED for Y!",
+    "Joystick IDInputDevice SetProperty Deadzone FAILED for Z!",
+    "Joystick couldn't convert to Device2!",
+    "Joystick acquisition failed",
+    "Don't have a current joystick device",
+    "Mouse SetDataFormat",
+    "Mouse SetCooperativeLevel",
+    "Keyboard SetDataFormat",
+    "Keyboard SetCooperativeLevel",
+    nullptr,
+};
+
+constexpr std::uint32_t kAcquireMessage = WM_USER + 69;
+
+wt_inp_config* g_cfg = nullptr;
+int g_module = -1;
+int g_started = 0;
+int g_released = 0;
+int g_joystick_disabled = 0; // the calibration check failed
+unsigned char g_keyboard[256];
+unsigned char g_mouse[WT_INP_DEVICE_BYTES];
+unsigned char g_joystick[WT_INP_DEVICE_BYTES];
+
+void clear_arrays() {
+    std::memset(g_keyboard, 0, sizeof g_keyboard);
+    std::memset(g_mouse, 0, sizeof g_mouse);
+    std::memset(g_joystick, 0, sizeof g_joystick);
+}
+
+void acquire_hook(int state) {
+    wt_inp_acquire(state);
+}
+
+// Reads the current pad into the joystick array; 1 when there was one.
+int read_joystick() {
+    if (g_joystick_disabled) return 0;
+    plat_pad_state p{};
+    if (!plat_pad_poll(&p)) return 0;
+    const int x = p.dpad_left ? -32 : p.dpad_right ? 32 : wt_inp_axis(p.left_x);
+    const int y = p.dpad_up ? -32 : p.dpad_down ? 32 : wt_inp_axis(p.left_y);
+    if (x < 0) g_joystick[2] = static_cast<unsigned char>(-x);
+    if (x > 0) g_joystick[3] = static_cast<unsigned char>(x);
+    if (y < 0) g_joystick[0] = static_cast<unsigned char>(-y);
+    if (y > 0) g_joystick[1] = static_cast<unsigned char>(y);
+    for (int i = 0; i < 3; i++)
+        if (p.button[i]) g_joystick[6 + i] = 128;
+    return 1;
+}
+
+} // namespace
+
+int wt_inp_axis(int raw) {
+    const int half = 16384;
+    const int mag = std::min(std::abs(raw), 32767);
+    if (mag <= half) return 0;
+    const int v = ((mag - half) * 32 + (32767 - half - 1)) / (32767 - half);
+    return raw < 0 ? -v : v;
+}
+
+void wt_inp_mouse_from(int dx, int dy, unsigned buttons, unsigned char mouse[WT_INP_DEVICE_BYTES]) {
+    const int x = std::clamp(dx, -128, 128), y = std::clamp(dy, -128, 128);
+    const int t = wt_inp_mouse_threshold;
+    if (x < -t) mouse[2] = static_cast<unsigned char>(-x);
+    if (x > t) mouse[3] = static_cast<unsigned char>(x);
+    if (y < -t) mouse[0] = static_cast<unsigned char>(-y);
+    if (y > t) mouse[1] = static_cast<unsigned char>(y);
+    for (int i = 0; i < 4; i++)
+        if (buttons & (1u << i)) mouse[6 + i] = 128;
+    if (g_cfg && g_cfg->free_diagonals) return;
+    if (mouse[2] && mouse[0]) {
+        if (x < y) mouse[0] = 0;
+        else mouse[2] = 0;
+    }
+    if (mouse[3] && mouse[1]) {
+        if (y < x) mouse[1] = 0;
+        else mouse[3] = 0;
+    }
+}
+
+int wt_inp_init(wt_inp_config* config) {
+    g_module = wt_error_register("Input", kMessages);
+    g_cfg = config;
+    g_released = 0;
+    g_joystick_disabled = 0;
+    clear_arrays();
+    g_started = 1;
+    wt_set_input_acquire_hook(acquire_hook);
+    // Pads are optional: without the subsystem the joystick stays absent.
+    if (!plat_pad_init()) wt_error_report(g_module, 2, config ? &config->alerts : nullptr);
+    return 1;
+}
+
+void wt_inp_deinit() {
+    if (!g_started) return;
+    wt_set_input_acquire_hook(nullptr);
+    plat_mouse_relative(0);
+    plat_cursor_show(1);
+    plat_pad_shutdown();
+    clear_arrays();
+    g_started = 0;
+    g_cfg = nullptr;
+}
+
+int wt_inp_acquire(int state) {
+    if (g_started) {
+        plat_mouse_relative(state ? 1 : 0);
+        plat_cursor_show(state ? 0 : 1);
+        int dx, dy;
+        plat_mouse_delta(&dx, &dy); // motion from before does not count
+    }
+    clear_arrays();
+    g_released = state == 0;
+    return g_released;
+}
+
+int wt_inp_poll() {
+    std::memset(g_mouse, 0, sizeof g_mouse);
+    std::memset(g_joystick, 0, sizeof g_joystick);
+    if (!g_started) return 0;
+    int dx = 0, dy = 0;
+    plat_mouse_delta(&dx, &dy);
+    if (g_released) return 0; // released devices are not read
+    int mx, my;
+    unsigned buttons = 0;
+    plat_mouse_state(&mx, &my, &buttons);
+    // Buttons: 1 left, 2 right, 3 middle.
+    wt_inp_mouse_from(dx, dy, buttons, g_mouse);
+    plat_keyboard_state(g_keyboard);
+    return read_joystick();
+}
+
+int wt_inp_check_joystick() {
+    int count = 0;
+    for (int i = 0; i < 1000; i++) {
+        std::memset(g_joystick, 0, sizeof g_joystick);
+        if (!read_joystick()) break; // absent: nothing to check
+        count += (g_joystick[0] || g_joystick[1]) ? 1 : 0;
+        count += (g_joystick[2] || g_joystick[3]) ? 1 : 0;
+    }
+    std::memset(g_joystick, 0, sizeof g_joystick);
+    if (count <= 700) return 1;
+    wt_message_box("Warning!  Your joystick appears to be uncalibrated!\nYou should either calibrate it "
+                   "or disable it.\n\nUntil your joystick is successfully calibrated, you will not be "
+                   "able to use the joystick with this program.",
+                   "Warning!", WT_MB_OK);
+    g_joystick_disabled = 1;
+    return 0;
+}
+
+int wt_inp_any_pressed() {
+    for (int i = 0; i < WT_INP_DEVICE_BYTES; i++)
+        if (g_mouse[i] || g_joystick[i]) return 1;
+    for (unsigned char k : g_keyboard)
+        if (k) return 1;
+    return 0;
+}
+
+unsigned char wt_inp_key(int code) {
+    return code >= 0 && code < 256 ? g_keyboard[code] : 0;
+}
+
+plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
+                         plat_lparam lparam) {
+    (void)lparam;
+    switch (message) {
+    case WM_ACTIVATE: wt_inp_acquire(static_cast<int>(wparam)); break;
+    case WM_SETFOCUS:
+    case WM_LBUTTONDOWN: plat_msg_post(window, kAcquireMessage, 0, 0); break;
+    case kAcquireMessage: wt_inp_acquire(1); break;
+    case WM_KILLFOCUS:
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE: wt_inp_acquire(0); break;
+    case WM_SYSCOMMAND:
+        if ((wparam & 0xFFF0) == SC_MINIMIZE) wt_inp_acquire(0);
+        if ((wparam & 0xFFF0) == SC_RESTORE) wt_inp_acquire(1);
+        break;
+    case WM_SETCURSOR:
+        if (g_started) plat_cursor_show(g_released ? 1 : 0);
+        break;
+    default: break;
+    }
+    return 1;
+}
+
+unsigned char* wt_inp_keyboard() {
+    return g_keyboard;
+}
+unsigned char* wt_inp_mouse() {
+    return g_mouse;
+}
+unsigned char* wt_inp_joystick() {
+    return g_joystick;
+}
+int wt_inp_joystick_present() {
+    return !g_joystick_disabled && plat_pad_poll(nullptr) ? 1 : 0;
+}
+int wt_inp_released() {
+    return g_released;
+}

@@ -1,0 +1,52 @@
+// Input devices: the keyboard, the mouse and one game pad read once per game
+// step into three byte arrays, and their acquisition as the window gains or
+// loses the user's attention.
+//
+// Keyboard: 256 bytes by PC scan code (set 1, extended keys + 128: Up 200,
+// Down 208, Left 203, Right 205, Right Control 157), 0x80 while held.
+// Mouse: 38 bytes; 0 up, 1 down, 2 left, 3 right (movement beyond the
+// threshold), 6..9 buttons 1..4 (128 while held). Joystick: 38 bytes; 0..3
+// the four directions (1..32), 6..8 buttons 1..3 (128 while held).
+// Main thread only.
+#pragma once
+
+#include "platform/plat_msg.h"
+
+struct wt_inp_config {
+    int alerts;
+    int free_diagonals; // keep both directions of a diagonal mouse movement
+};
+
+constexpr int WT_INP_DEVICE_BYTES = 38;
+
+// Movement in mouse units an axis must exceed to count (12 at start; the
+// game writes it directly).
+extern int wt_inp_mouse_threshold;
+
+int wt_inp_init(wt_inp_config* config);
+void wt_inp_deinit();
+// Non-zero: hide the cursor and read the mouse relatively; 0: show the
+// cursor. Clears the three arrays; returns `released` (1 after state 0).
+int wt_inp_acquire(int state);
+// Reads the devices; returns 1 when the joystick was read.
+int wt_inp_poll();
+// The calibration check: 1 when the joystick is usable or absent.
+int wt_inp_check_joystick();
+int wt_inp_any_pressed();
+unsigned char wt_inp_key(int code);
+plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
+                         plat_lparam lparam);
+
+// The state arrays (read by the player module) and the device flags.
+unsigned char* wt_inp_keyboard();
+unsigned char* wt_inp_mouse();
+unsigned char* wt_inp_joystick();
+int wt_inp_joystick_present();
+int wt_inp_released();
+
+// Turns raw mouse motion and buttons (bit 0 left, 1 right, 2 middle, 3
+// fourth) into the mouse array, with the threshold and the diagonal rule.
+void wt_inp_mouse_from(int dx, int dy, unsigned buttons, unsigned char mouse[WT_INP_DEVICE_BYTES]);
+// A stick axis (-32768..32767) in the joystick's range -32..32, with the
+// dead zone of half the travel.
+int wt_inp_axis(int raw);
