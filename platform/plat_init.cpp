@@ -81,6 +81,11 @@ int plat_unattended() {
 void plat_screen_size(int* width, int* height) {
     int w = 1280, h = 1024;
     SDL_DisplayMode dm;
+    if (plat_display_test_screen(&w, &h)) {
+        if (width) *width = w;
+        if (height) *height = h;
+        return;
+    }
     if (g_video && SDL_GetDesktopDisplayMode(0, &dm) == 0) {
         w = dm.w;
         h = dm.h;
@@ -93,6 +98,13 @@ void plat_work_area(int* x, int* y, int* width, int* height) {
     int sw, sh;
     plat_screen_size(&sw, &sh);
     SDL_Rect r{0, 0, sw, sh};
+    if (plat_display_test_work_area(&r.x, &r.y, &r.w, &r.h)) {
+        if (x) *x = r.x;
+        if (y) *y = r.y;
+        if (width) *width = r.w;
+        if (height) *height = r.h;
+        return;
+    }
     if (g_video && SDL_GetDisplayUsableBounds(0, &r) != 0) r = SDL_Rect{0, 0, sw, sh};
     if (x) *x = r.x;
     if (y) *y = r.y;

@@ -156,6 +156,9 @@ void plat_window_client_rect(plat_hwnd hwnd, int* x, int* y, int* width, int* he
     if (r && r->sdl) {
         SDL_GetWindowPosition(r->sdl, &rx, &ry);
         SDL_GetWindowSize(r->sdl, &rw, &rh);
+    } else if (r && r->fullscreen && r->fs_w > 0) {
+        rw = r->fs_w; // headless full screen covers the mode
+        rh = r->fs_h;
     } else if (r) {
         rx = r->x;
         ry = r->y;
@@ -267,6 +270,7 @@ void plat_window_set_fullscreen(plat_hwnd hwnd, int on) {
     plat_window_rec* r = rec(hwnd);
     if (!r) return;
     r->fullscreen = on != 0;
+    plat_screen_size(&r->fs_w, &r->fs_h);
     if (r->sdl) SDL_SetWindowFullscreen(r->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 

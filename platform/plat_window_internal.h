@@ -23,6 +23,8 @@ struct plat_window_rec {
     bool minimized = false;
     bool maximized = false;
     bool fullscreen = false;
+    int fs_w = 0, fs_h = 0; // the full-screen mode's size
+    std::uintptr_t menu = 0; // the menu bar (plat_menu.h), 0 for none
     // Set while a state change was asked by the program, so the event that
     // reports it is not taken for a request of the user.
     bool expect_minimize = false;
@@ -55,3 +57,8 @@ std::uint32_t plat_vk_of_sdl(std::int32_t keycode);
 void plat_mouse_add_motion(int dx, int dy);
 // Forgets simulated keys and motion (shutdown).
 void plat_keys_reset();
+
+// The test display's screen size and work area (plat_display.cpp); 0 while
+// the real display is used.
+int plat_display_test_screen(int* width, int* height);
+int plat_display_test_work_area(int* x, int* y, int* width, int* height);
