@@ -474,7 +474,7 @@ void wt_dsp_switch(int index) {
     if (wt_dsp_apply_mode()) return;
     g_fullscreen = 0;
     g_current = g_desktop;
-    if (wt_dsp_apply_mode()) {
+    if (g_desktop >= 0 && wt_dsp_apply_mode()) {
         wt_message_box("An error occured while switching video mode. Using default video mode.",
                        nullptr, 0);
     } else {
@@ -652,6 +652,12 @@ void wt_dsp_track_window() {
 }
 
 int wt_dsp_toggle_fullscreen() {
+    // Nothing to switch between before the table has a desktop mode; and a
+    // box shown while switching (which itself leaves full screen first) does
+    // not switch again.
+    static bool busy = false;
+    if (g_desktop < 0 || busy) return 0;
+    busy = true;
     g_fullscreen = !g_fullscreen;
     if (!g_fullscreen) {
         attach_menu();
@@ -659,6 +665,7 @@ int wt_dsp_toggle_fullscreen() {
     } else {
         wt_dsp_switch(g_last_fullscreen >= 0 ? g_last_fullscreen : g_current);
     }
+    busy = false;
     post_main(WM_LBUTTONDOWN);
     return g_fullscreen ? 0 : 1;
 }

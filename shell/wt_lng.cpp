@@ -88,7 +88,7 @@ plat_hmenu build_menu(const std::vector<res_menu_entry>& t) {
 } // namespace
 
 wt_language_set* wt_lng_load(const char* path) {
-    if (!path || !*path || !wt_io_exists(path, 0)) return nullptr;
+    if (!path || !*path || !wt_io_exists(path, 3)) return nullptr;
     int n = 0;
     if (!wt_io_get_int("Languages", "NbLanguages", &n, path)) return nullptr;
     if (n < 0 || n > 999) return nullptr; // slot keys have room for two digits and more

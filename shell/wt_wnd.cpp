@@ -39,7 +39,7 @@ const char* renderer_hook() {
 }
 
 int to_window_hook() {
-    if (!wt_dsp_fullscreen()) return 0;
+    if (!wt_dsp_fullscreen() || !wt_dsp_ready()) return 0;
     return wt_dsp_toggle_fullscreen();
 }
 

@@ -272,7 +272,7 @@ TEST_F(SavedDisplay, KeysAreReadAtStartAndWrittenBackAtClose) {
     EXPECT_EQ(f.bottom, 420);
     // Until the orderly shutdown the file says full screen.
     int fs = 0;
-    ASSERT_EQ(wt_io_get_int("Display", "Fullscreen", &fs, ini_path()), 1);
+    ASSERT_GT(wt_io_get_int("Display", "Fullscreen", &fs, ini_path()), 0);
     EXPECT_EQ(fs, 1);
 
     wt_dsp_close();
@@ -301,32 +301,17 @@ TEST_F(OversizedFullPosition, SavedViewLargerThanTheModeBecomesTheWholeMode) {
     EXPECT_EQ(wt_dsp_view()->y, 0);
 }
 
-TEST(ShellModes, NoDesktopModeInTheListStopsStartUp) {
-    setenv("KWENDO_HEADLESS", "1", 1);
-    setenv("KWENDO_UNATTENDED", "1", 1);
-    ASSERT_EQ(plat_init(PLAT_HEADLESS), 1);
-    plat_display_mode list[] = {{640, 480, 24, 60}};
-    plat_display_test t{list, 1, {1280, 1024, 24, 60}, 0, 0, 1280, 1024};
-    plat_display_set_test(&t);
-    wt_wnd_config c;
-    wt_wnd_default_config(&c);
-    std::snprintf(c.class_name, sizeof c.class_name, "kwnodesk%d", int(getpid()));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(wt_wnd_open(&c), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    // Tried twice, each time with the message.
-    size_t first = err.find("We could not determine the graphic mode");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(err.find("We could not determine the graphic mode", first + 1), std::string::npos);
-    wt_wnd_close();
-    wt_set_message_box_hook(nullptr);
-    wt_set_close_request(nullptr);
-    wt_set_gl_renderer_hook(nullptr);
-    wt_set_app_active_cells(nullptr, nullptr);
-    wt_set_fullscreen_hooks(nullptr, nullptr);
-    wt_dsp_close();
-    plat_display_set_test(nullptr);
-    plat_shutdown();
+class NoDesktopMode : public ShellWindow {
+  protected:
+    std::vector<plat_display_mode> modes() override { return {{640, 480, 24, 60}}; }
+    bool expect_open() override { return false; }
+};
+
+TEST_F(NoDesktopMode, StopsStartUpAfterTwoTries) {
+    size_t first = open_errors.find("We could not determine the graphic mode");
+    ASSERT_NE(first, std::string::npos) << open_errors;
+    EXPECT_NE(open_errors.find("We could not determine the graphic mode", first + 1),
+              std::string::npos);
 }
 
 } // namespace

@@ -61,6 +61,10 @@ class ShellWindow : public ::testing::Test {
     virtual bool keep_all_modes() { return true; }
     // Preferences written before the window opens (Display section keys).
     virtual std::vector<std::pair<std::string, std::string>> display_keys() { return {}; }
+    // Last changes to the configuration before the window opens.
+    virtual void before_open() {}
+    // false: the window must refuse to open (its messages are in open_errors).
+    virtual bool expect_open() { return true; }
 
     void SetUp() override {
         if (mode() == PLAT_HEADLESS)
@@ -103,6 +107,14 @@ class ShellWindow : public ::testing::Test {
         cfg.active_cell = &active;
         cfg.ready_cell = &ready;
         cfg.fullscreen_cell = &fullscreen;
+        before_open();
+        attempted = true;
+        if (!expect_open()) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(wt_wnd_open(&cfg), 0);
+            open_errors = testing::internal::GetCapturedStderr();
+            return;
+        }
         ASSERT_EQ(wt_wnd_open(&cfg), 1);
         wt_wnd_set_links(shell_spy::input_link, shell_spy::sound_link);
         wt_wnd_set_shutdown(shell_spy::shutdown);
@@ -117,7 +129,7 @@ class ShellWindow : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (opened) {
+        if (opened || attempted) {
             wt_dsp_close();
             wt_gl_end();
             wt_wnd_close();
@@ -173,7 +185,8 @@ class ShellWindow : public ::testing::Test {
     wt_dsp_mode mode_copy{};
     wt_bitmap view_copy{};
     int active = 0, ready = 0, fullscreen = 0;
-    bool opened = false;
+    bool opened = false, attempted = false;
+    std::string open_errors;
     std::filesystem::path dir, old_dir;
     static inline int counter = 0;
 };
