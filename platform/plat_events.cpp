@@ -5,6 +5,7 @@
 // restore), keys with their virtual key and scan code, text as code page
 // 1251 characters, and the mouse.
 #include "platform/plat_internal.h"
+#include "platform/plat_menubar.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
 
@@ -142,6 +143,7 @@ void plat_events_pump() {
                 post(h, WM_SYSCOMMAND, SC_CLOSE, 0);
                 break;
             }
+            if (plat_menubar_key(h, vk, down ? 1 : 0)) break;
             std::uint32_t m =
                 down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
             int scan = plat_scan_of_sdl(e.key.keysym.scancode);
@@ -154,11 +156,20 @@ void plat_events_pump() {
         case SDL_TEXTINPUT:
             post_text(plat_window_of_sdl_id(e.text.windowID), e.text.text);
             break;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
+            plat_hwnd h = plat_window_of_sdl_id(e.motion.windowID);
+            if (plat_menubar_motion(h, e.motion.x, e.motion.y)) break;
+            plat_window_rec* r = plat_window_rec_of(h);
+            // In full screen the hidden bar comes back at the top edge.
+            if (r && r->fullscreen && r->had_menu && e.motion.y <= 0 && e.motion.yrel < 0) {
+                plat_menubar_click(h, e.motion.x, 0);
+                break;
+            }
             plat_mouse_add_motion(e.motion.xrel, e.motion.yrel);
-            post(plat_window_of_sdl_id(e.motion.windowID), WM_MOUSEMOVE, 0,
-                 plat_make_lparam(e.motion.x, e.motion.y));
+            post(h, WM_MOUSEMOVE, 0,
+                 plat_make_lparam(e.motion.x, e.motion.y - plat_window_strip_of(r)));
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -169,13 +180,24 @@ void plat_events_pump() {
                 m = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
             else if (e.button.button == SDL_BUTTON_MIDDLE)
                 m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            plat_hwnd h = plat_window_of_sdl_id(e.button.windowID);
+            if (plat_menubar_open(h)) {
+                if (down && e.button.button == SDL_BUTTON_LEFT)
+                    plat_menubar_click(h, e.button.x, e.button.y);
+                break;
+            }
+            if (down && e.button.button == SDL_BUTTON_LEFT &&
+                plat_menubar_click(h, e.button.x, e.button.y))
+                break;
             if (m)
-                post(plat_window_of_sdl_id(e.button.windowID), m, 0,
-                     plat_make_lparam(e.button.x, e.button.y));
+                post(h, m, 0,
+                     plat_make_lparam(e.button.x,
+                                      e.button.y - plat_window_strip_of(plat_window_rec_of(h))));
             break;
         }
         default:
             break;
         }
     }
+    plat_menubar_idle();
 }

@@ -4,6 +4,7 @@
 // Headless mode (no display, or KWENDO_HEADLESS=1) keeps SDL video down;
 // windows are then plain records (plat_window.cpp).
 #include "platform/plat_gl.h"
+#include "platform/plat_menubar.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
 
@@ -59,6 +60,7 @@ int plat_init(plat_mode mode) {
 
 void plat_shutdown() {
     if (!g_inited) return;
+    plat_menubar_reset(); // its drawing resources live in the context
     plat_gl_destroy();
     plat_window_drop_all();
     plat_instance_release();

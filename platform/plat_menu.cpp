@@ -1,6 +1,7 @@
 // Platform layer: menus (see plat_menu.h). Owns the table of menus; each
 // menu owns its submenus. Main thread only.
 #include "platform/plat_menu.h"
+#include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
 
 #include <map>
@@ -150,7 +151,13 @@ long plat_menu_id(plat_hmenu menu, int pos) {
 int plat_window_set_menu(plat_hwnd hwnd, plat_hmenu menu) {
     plat_window_rec* r = plat_window_rec_of(hwnd);
     if (!r) return 0;
+    // The client area keeps its size and place when the strip comes or goes.
+    int x, y, w, h;
+    plat_window_client_rect(hwnd, &x, &y, &w, &h);
+    int before = plat_window_strip_of(r);
     r->menu = menu;
+    if (menu) r->had_menu = true;
+    if (plat_window_strip_of(r) != before) plat_window_set_client_rect(hwnd, x, y, w, h);
     return 1;
 }
 

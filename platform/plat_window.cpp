@@ -4,6 +4,7 @@
 // from a process-wide counter, never reused, so a message posted to a window
 // that is gone reaches nobody instead of the next window in its slot.
 #include "platform/plat_internal.h"
+#include "platform/plat_menubar.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
 
@@ -27,6 +28,10 @@ plat_window_rec* rec(plat_hwnd h) {
 
 plat_window_rec* plat_window_rec_of(plat_hwnd hwnd) {
     return rec(hwnd);
+}
+
+int plat_window_strip_of(const plat_window_rec* r) {
+    return (r && r->sdl && r->menu && !r->fullscreen) ? plat_menubar_strip() : 0;
 }
 
 plat_hwnd plat_window_of_sdl_id(std::uint32_t id) {
@@ -156,6 +161,9 @@ void plat_window_client_rect(plat_hwnd hwnd, int* x, int* y, int* width, int* he
     if (r && r->sdl) {
         SDL_GetWindowPosition(r->sdl, &rx, &ry);
         SDL_GetWindowSize(r->sdl, &rw, &rh);
+        int strip = plat_window_strip_of(r); // the menu bar sits above the client area
+        ry += strip;
+        rh -= strip;
     } else if (r && r->fullscreen && r->fs_w > 0) {
         rw = r->fs_w; // headless full screen covers the mode
         rh = r->fs_h;
@@ -175,6 +183,7 @@ void plat_window_borders(plat_hwnd hwnd, int* left, int* top, int* right, int* b
     int l = 0, t = 0, rr = 0, b = 0;
     plat_window_rec* r = rec(hwnd);
     if (r && r->sdl && SDL_GetWindowBordersSize(r->sdl, &t, &l, &b, &rr) != 0) l = t = rr = b = 0;
+    t += plat_window_strip_of(r);
     if (left) *left = l;
     if (top) *top = t;
     if (right) *right = rr;
@@ -195,8 +204,9 @@ void plat_window_set_client_rect(plat_hwnd hwnd, int x, int y, int width, int he
     plat_window_rec* r = rec(hwnd);
     if (!r || width < 1 || height < 1) return;
     if (r->sdl) {
-        SDL_SetWindowSize(r->sdl, width, height);
-        SDL_SetWindowPosition(r->sdl, x, y);
+        int strip = plat_window_strip_of(r);
+        SDL_SetWindowSize(r->sdl, width, height + strip);
+        SDL_SetWindowPosition(r->sdl, x, y - strip);
         return;
     }
     bool moved = x != r->x || y != r->y;

@@ -25,6 +25,7 @@ struct plat_window_rec {
     bool fullscreen = false;
     int fs_w = 0, fs_h = 0; // the full-screen mode's size
     std::uintptr_t menu = 0; // the menu bar (plat_menu.h), 0 for none
+    bool had_menu = false;   // a menu bar was attached once
     // Set while a state change was asked by the program, so the event that
     // reports it is not taken for a request of the user.
     bool expect_minimize = false;
@@ -38,6 +39,9 @@ bool plat_video();
 
 // The record of a living window, or null (plat_window.cpp).
 plat_window_rec* plat_window_rec_of(plat_hwnd hwnd);
+// Height of the menu strip above the client area: the bar's height for a
+// display window with a menu in a window, else 0.
+int plat_window_strip_of(const plat_window_rec* r);
 // The window whose SDL window has this id, or 0.
 plat_hwnd plat_window_of_sdl_id(std::uint32_t id);
 // The oldest living window, or 0.

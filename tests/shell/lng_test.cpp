@@ -4,6 +4,7 @@
 #include "shell/shell_fixture.h"
 
 #include "platform/plat_menu.h"
+#include "platform/plat_menubar.h"
 #include "shell/wt_lng.h"
 #include "toolkit/wt_io.h"
 
@@ -281,6 +282,90 @@ TEST_F(MenuBar, ChoosingALanguageRebuildsTheBarOnceAndIsStored) {
     int v = 0;
     ASSERT_GT(wt_io_get_int("Application", "Language", &v, ini_path()), 0);
     EXPECT_EQ(v, 3);
+}
+
+// Keys as a user would press them on the open bar.
+void press(plat_hwnd w, std::uint32_t vk) {
+    plat_menubar_key(w, vk, 1);
+    plat_menubar_key(w, vk, 0);
+}
+
+TEST_F(MenuBar, KeyboardOpensMovesChoosesAndTheGamePausesMeanwhile) {
+    send(WM_ACTIVATE, WA_ACTIVE);
+    drain();
+    press(cfg.window, VK_F10);
+    ASSERT_EQ(plat_menubar_open(cfg.window), 1);
+    EXPECT_EQ(active, 0); // the menu loop pauses the game
+    int top, item, sub;
+    plat_menubar_selection(cfg.window, &top, &item, &sub);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(item, 0);
+    // Off the Language submenu (Right would open it), on to the Display
+    // menu, down past the separator to Full screen, Enter.
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_RIGHT);
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_DOWN);
+    plat_menubar_selection(cfg.window, &top, &item, &sub);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(item, 3);
+    press(cfg.window, VK_RETURN);
+    EXPECT_EQ(plat_menubar_open(cfg.window), 0);
+    auto q = drain();
+    EXPECT_TRUE(has(q, WM_COMMAND, 50003));
+    ASSERT_TRUE(has(q, WM_LBUTTONDOWN));
+    for (const plat_msg& m : q)
+        plat_msg_dispatch(&m);
+    for (const plat_msg& m : drain())
+        plat_msg_dispatch(&m);
+    EXPECT_EQ(wt_dsp_fullscreen(), 1);
+    EXPECT_EQ(active, 1);
+}
+
+TEST_F(MenuBar, AltTapOpensEscapeClosesGreyedItemsAreNotChosen) {
+    // Alt with another key between is a shortcut, not a tap.
+    plat_menubar_key(cfg.window, VK_MENU, 1);
+    EXPECT_EQ(plat_menubar_key(cfg.window, VK_RETURN, 1), 0);
+    plat_menubar_key(cfg.window, VK_MENU, 0);
+    EXPECT_EQ(plat_menubar_open(cfg.window), 0);
+    press(cfg.window, VK_MENU);
+    ASSERT_EQ(plat_menubar_open(cfg.window), 1);
+    // Display, Change resolution, 320x240 (greyed in the game's table).
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_RIGHT);
+    press(cfg.window, VK_UP);
+    int top, item, sub;
+    plat_menubar_selection(cfg.window, &top, &item, &sub);
+    ASSERT_EQ(item, 7);
+    press(cfg.window, VK_RIGHT);
+    plat_menubar_selection(cfg.window, &top, &item, &sub);
+    EXPECT_EQ(sub, 0);
+    drain();
+    press(cfg.window, VK_RETURN);
+    EXPECT_EQ(plat_menubar_open(cfg.window), 1);
+    EXPECT_FALSE(has(drain(), WM_COMMAND));
+    press(cfg.window, VK_ESCAPE); // the submenu
+    EXPECT_EQ(plat_menubar_open(cfg.window), 1);
+    press(cfg.window, VK_ESCAPE); // the menu
+    EXPECT_EQ(plat_menubar_open(cfg.window), 0);
+    auto q = drain();
+    EXPECT_FALSE(has(q, WM_COMMAND));
+    EXPECT_TRUE(has(q, WM_LBUTTONDOWN));
+}
+
+TEST_F(MenuBar, LanguageChosenFromItsSubmenuRebuildsTheBar) {
+    press(cfg.window, VK_F10);
+    press(cfg.window, VK_RIGHT); // opens the Language submenu under the first item
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_RETURN);
+    auto q = drain();
+    ASSERT_TRUE(has(q, WM_COMMAND, 50303));
+    for (const plat_msg& m : q)
+        plat_msg_dispatch(&m);
+    EXPECT_STREQ(wt_lng_current(set)->abbreviation, "ESP");
+    EXPECT_STREQ(plat_menu_text(bar(), 0, MF_BYPOSITION), "Juego");
 }
 
 class SingleLanguage : public MenuBar {
