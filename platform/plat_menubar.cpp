@@ -204,10 +204,12 @@ void capture_frame(plat_window_rec* w) {
     SDL_GL_GetDrawableSize(w->sdl, &g.frame_w, &g.frame_h);
     if (g.frame_w < 1 || g.frame_h < 1) return;
     g.frame.resize(static_cast<size_t>(g.frame_w) * g.frame_h * 4);
+    // The last frame shown. After a swap the back buffer's contents are
+    // undefined by the rules but in practice keep that frame, while the
+    // front buffer of a window cannot be read back on every server.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, g.frame_w, g.frame_h, GL_RGBA, GL_UNSIGNED_BYTE, g.frame.data());
     glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, g.frame_w, g.frame_h, GL_RGBA, GL_UNSIGNED_BYTE, g.frame.data());
 }
 
 void redraw(plat_window_rec* w) {
