@@ -5,6 +5,7 @@
 #include "tools/content/models/models.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
+#include "tools/content/shell/shell.h"
 #include "tools/content/world/world.h"
 
 #include <filesystem>
@@ -38,6 +39,10 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     summary.pictures++;
     if (!put("GFX\\FONT.PCX", pcx_encode(font_picture(), pal))) return 0;
     summary.pictures++;
+    for (const ShellFile& f : shell_files(pal)) {
+        if (!put(f.name, f.data)) return 0;
+        if (f.name.ends_with(".PCX")) summary.pictures++;
+    }
     TextureSet tex = make_textures();
     for (const auto& t : tex.textures) {
         if (!put(t.file, pcx_encode(t.img, pal))) return 0;
