@@ -5,6 +5,7 @@
 // 16 bits or more), current on the main thread.
 #include "platform/plat_gl.h"
 #include "platform/plat_internal.h"
+#include "platform/plat_menubar.h"
 
 #include <SDL.h>
 
@@ -52,7 +53,9 @@ int plat_gl_active() {
 
 void plat_gl_swap(plat_hwnd hwnd) {
     SDL_Window* w = plat_sdl_window(hwnd ? hwnd : g_window);
-    if (w && g_context) SDL_GL_SwapWindow(w);
+    if (!w || !g_context) return;
+    plat_menubar_draw(hwnd ? hwnd : g_window);
+    SDL_GL_SwapWindow(w);
 }
 
 const char* plat_gl_error() {

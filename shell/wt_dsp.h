@@ -3,8 +3,11 @@
 // (which starts the OpenGL context), full-screen switching, view resizing
 // and the last link of the window procedure chain, wt_dsp_proc.
 //
-// This module holds what the window, the OpenGL context and the bitmaps need
-// of the display; the mode table comes with its own module later.
+// The mode table lists the display's modes: each size the display offers at
+// 16 bits and at the desktop's depth (a Linux display keeps its depth, so the
+// 16-bit colour choice changes only the check mark and the mode index). The
+// game keeps widths 640, 800 and the desktop's at 16 bits or more; the
+// all-modes program keeps every mode (wt_dsp_keep_all_modes).
 #pragma once
 
 #include "gui2d/wt_bit.h"
@@ -36,15 +39,69 @@ struct wt_dsp_frame {
     int left, top, right, bottom;
 };
 
-// Clears the state, the display palette and the view (320 x 240, zeroed).
+constexpr int WT_DSP_MAX_MODES = 100;
+
+// Clears the state, the mode table, the display palette and the view
+// (320 x 240, zeroed).
 int wt_dsp_prepare();
+
+// Keep every enumerated mode (the all-modes program) instead of the game's
+// widths 640, 800 and the desktop's at 16 bits or more.
+void wt_dsp_keep_all_modes(int all);
+
+// Reads the Display preferences (Resolution, WindowPosition, Fullscreen,
+// FullPosition), then stores Fullscreen=1 until the orderly shutdown.
+void wt_dsp_read_settings();
+
+// Fills the mode table from the display and chooses the start mode. 0 after
+// its message when no mode or no desktop mode could be found.
+int wt_dsp_enum_modes();
+
+// The mode table.
+int wt_dsp_mode_count();
+const wt_dsp_mode* wt_dsp_mode_at(int index);
+// The table's indices (-1 = none).
+int wt_dsp_current_index();
+int wt_dsp_desktop_index();
+int wt_dsp_last_windowed();
+int wt_dsp_last_fullscreen();
+
+// First mode of this size and depth that is not Standard VGA, or -1.
+int wt_dsp_find_mode(int width, int height, int depth);
+
+// Switches to mode index, falling back to the desktop mode in a window.
+void wt_dsp_switch(int index);
+
+// Places the window for a client area of cw x ch at window position (x, y),
+// inside the work area. With rect given, only computes the window rectangle
+// (left, top, right, bottom) into it.
+void wt_dsp_fit_window(int x, int y, int cw, int ch, wt_dsp_frame* rect);
+
+// The window rectangle (screen) and the client size last read back or
+// computed from the preferences.
+void wt_dsp_window_rect(wt_dsp_frame* rect, int* client_width, int* client_height);
+
+// The full-screen view rectangle.
+wt_dsp_frame wt_dsp_full_rect();
+
+// Menu commands 50004 (16-bit colour), 50005 (standard size) and
+// 50100 + index (resolution index of the list).
+void wt_dsp_toggle_color16();
+void wt_dsp_standard_size();
+void wt_dsp_choose_resolution(int index);
+
+// Builds the Change resolution submenu, then refreshes the Display menu.
+void wt_dsp_build_menus();
+// Check marks, greyed items and the full-screen item's text of the Display menu.
+void wt_dsp_update_menus();
 
 // Starts the display with config (may be null): applies the mode, which
 // creates the OpenGL context. Returns the result of wt_dsp_apply_mode.
 int wt_dsp_open(wt_dsp_config* config);
 
-// Applies the current presentation (window or full screen) and refits the
-// window and the view; display_ready becomes 1. Returns 1.
+// Sets the current mode (window or full screen) and refits the window and the
+// view; display_ready becomes 1. Returns 1, or 0 after its alert when the mode
+// cannot be set.
 int wt_dsp_apply_mode();
 
 // Stops the display: view freed, registered rectangles freed, flags cleared.

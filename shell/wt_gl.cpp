@@ -28,7 +28,13 @@ std::string gl_text(GLenum name) {
 } // namespace
 
 int wt_gl_classify(const char* renderer) {
-    return (renderer && std::strstr(renderer, "Generic")) ? 0 : 1;
+    // Software renderers count as generic; any other driver is dedicated.
+    static const char* const software[] = {"Generic", "llvmpipe", "softpipe",
+                                           "Software Rasterizer"};
+    if (!renderer) return 1;
+    for (const char* s : software)
+        if (std::strstr(renderer, s)) return 0;
+    return 1;
 }
 
 int wt_gl_create(plat_hwnd window) {

@@ -23,9 +23,12 @@ void wt_gl_swap();
 
 int wt_gl_ready();     // 1 once the context was made current
 int wt_gl_active();    // 1 while the context exists: OpenGL calls are allowed
-int wt_gl_dedicated(); // 1 when the renderer name lacks "Generic"
+// 1 for a hardware driver. Every driver here shares the screen with the
+// desktop, so the flag only sets the defaults of the Sky and Fog preferences.
+int wt_gl_dedicated();
 
-// 1 for a renderer name without "Generic" (also an empty or null one), else 0.
+// 0 for a software renderer (the name contains "Generic", "llvmpipe",
+// "softpipe" or "Software Rasterizer"), else 1 (also for an empty or null name).
 int wt_gl_classify(const char* renderer);
 
 // The renderer and vendor names of the context ("" without one).

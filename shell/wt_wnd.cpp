@@ -6,10 +6,12 @@
 #include "shell/wt_wnd.h"
 
 #include "input/gen_keyboard.h"
+#include "platform/plat_menu.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_window.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_gl.h"
+#include "shell/wt_lng.h"
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_hooks.h"
 
@@ -24,6 +26,7 @@ void (*g_shutdown)() = nullptr;
 int (*g_help_open)() = nullptr;
 void (*g_about)() = nullptr;
 plat_hwnd g_box_owner = 0;
+std::uintptr_t g_saved_menu = 0;
 std::uint32_t g_last_key = 0;
 int g_priority = 0;
 
@@ -36,7 +39,7 @@ const char* renderer_hook() {
 }
 
 int to_window_hook() {
-    if (!wt_dsp_fullscreen()) return 0;
+    if (!wt_dsp_fullscreen() || !wt_dsp_ready()) return 0;
     return wt_dsp_toggle_fullscreen();
 }
 
@@ -60,11 +63,26 @@ void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
 
 } // namespace
 
+const wt_dsp_resolution* wt_wnd_shipped_resolutions() {
+    static const wt_dsp_resolution list[] = {
+        {320, 240, 1}, {640, 480, 2}, {800, 600, 0}, {1024, 768, 0}, {0, 0, 0}};
+    return list;
+}
+
+std::uintptr_t wt_wnd_saved_menu() {
+    return g_saved_menu;
+}
+
+void wt_wnd_set_saved_menu(std::uintptr_t menu) {
+    g_saved_menu = menu;
+}
+
 void wt_wnd_default_config(wt_wnd_config* c) {
     if (!c) return;
     std::memset(c, 0, sizeof *c);
     c->menu_name = "KWENDO";
     c->icon_name = "KWENDO";
+    c->resolution_list = wt_wnd_shipped_resolutions();
     c->x = -1;
     c->y = -1;
     c->width = 320;
@@ -83,11 +101,14 @@ int wt_wnd_open(wt_wnd_config* config) {
     // A running copy was asked to come to the front; this copy ends silently.
     if (plat_instance_acquire(config->class_name) == 0) return 0;
     g_config = config;
+    g_saved_menu = 0;
     if (!wt_dsp_prepare()) return 0;
+    wt_dsp_read_settings();
     if (!wt_wnd_create(config)) return 0;
     plat_instance_set_window(config->window);
     install_hooks();
-    if (config->language_hook) config->language_hook();
+    if (!wt_dsp_enum_modes() && !wt_dsp_enum_modes()) return 0;
+    wt_lng_load_menu();
     g_priority = 1;
     return 1;
 }
@@ -96,8 +117,19 @@ int wt_wnd_create(wt_wnd_config* config) {
     if (!config) return 0;
     if (!g_config) g_config = config;
     plat_wndproc proc = config->window_procedure ? config->window_procedure : wt_wnd_proc;
-    plat_hwnd w = plat_window_create(config->title, config->x, config->y, config->width,
-                                     config->height, proc);
+    // The rectangle the display computed from the saved window position.
+    wt_dsp_frame r{};
+    int cw = 0, ch = 0;
+    wt_dsp_window_rect(&r, &cw, &ch);
+    int x = config->x, y = config->y;
+    if (cw <= 0 || ch <= 0) {
+        cw = config->width;
+        ch = config->height;
+    } else {
+        x = r.left;
+        y = r.top;
+    }
+    plat_hwnd w = plat_window_create(config->title, x, y, cw, ch, proc);
     if (!w) return 0;
     config->window = w;
     if (!g_box_owner) g_box_owner = w;
@@ -109,7 +141,15 @@ void wt_wnd_show() {
 }
 
 void wt_wnd_close() {
-    if (g_config && plat_window_exists(g_config->window)) plat_window_destroy(g_config->window);
+    if (g_config && plat_window_exists(g_config->window)) {
+        if (std::uintptr_t m = plat_window_menu(g_config->window)) {
+            if (m == g_saved_menu) g_saved_menu = 0;
+            plat_menu_destroy(m);
+        }
+        plat_window_destroy(g_config->window);
+    }
+    if (g_saved_menu) plat_menu_destroy(g_saved_menu);
+    g_saved_menu = 0;
     if (g_config) g_config->window = 0;
     g_config = nullptr;
     g_box_owner = 0;

@@ -76,12 +76,14 @@ struct wt_wnd_config {
 };
 
 // A configuration with the shipped values (class and title empty, cells null,
-// the window procedure wt_wnd_proc).
+// the shipped resolution list, the window procedure wt_wnd_proc).
 void wt_wnd_default_config(wt_wnd_config* config);
 
-// Opens the window: single instance, display preparation, the window, the
-// display's mode list and the menu hook. 1 on success, 0 when start-up must
-// stop (also when another copy runs: it was brought to the front).
+// Opens the window: single instance, display preparation and its
+// preferences, the window, the display's mode list, the menu bar of the
+// current language (which calls the language hook). 1 on success, 0 when
+// start-up must stop (also when another copy runs: it was brought to the
+// front).
 int wt_wnd_open(wt_wnd_config* config);
 
 // Creates the (hidden) window of the configuration. 1, or 0 on failure.
@@ -93,6 +95,14 @@ void wt_wnd_show();
 // Closes the window if it still exists and forgets the configuration
 // (orderly shutdown and tests).
 void wt_wnd_close();
+
+// The shipped resolution list: 320 x 240 (low), 640 x 480 (high), 800 x 600,
+// 1024 x 768, ended by an entry of width 0.
+const wt_dsp_resolution* wt_wnd_shipped_resolutions();
+
+// The menu bar kept while full screen hides it (0 when none is kept).
+std::uintptr_t wt_wnd_saved_menu();
+void wt_wnd_set_saved_menu(std::uintptr_t menu);
 
 // The configuration kept by wt_wnd_open (null before).
 wt_wnd_config* wt_wnd_get_config();

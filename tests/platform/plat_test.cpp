@@ -107,6 +107,25 @@ TEST_F(PlatHeadless, DefaultProcedureClosesAndHandlesSystemCommands) {
     EXPECT_EQ(g_seen[1].message, static_cast<std::uint32_t>(WM_DESTROY));
 }
 
+TEST_F(PlatHeadless, MessageForADestroyedWindowReachesNoLaterWindow) {
+    plat_hwnd first = plat_window_create("first", -1, -1, 320, 240, record_proc);
+    ASSERT_NE(first, 0u);
+    plat_msg_post(first, WM_COMMAND, 40005, 0);
+    plat_window_destroy(first);
+    // The next window takes the freed slot but not the handle.
+    plat_hwnd second = plat_window_create("second", -1, -1, 320, 240, record_proc);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(plat_window_exists(first), 0);
+    g_seen.clear();
+    plat_msg m;
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 1);
+    EXPECT_EQ(plat_msg_dispatch(&m), 0);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_STREQ(plat_window_title(first), "");
+    EXPECT_STREQ(plat_window_title(second), "second");
+}
+
 std::atomic<int> g_ticks{0};
 void count_tick(void*) {
     ++g_ticks;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "input/gen_keyboard.h"
+#include "platform/plat_display.h"
 #include "platform/plat_window.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_gl.h"
 #include "shell/wt_wnd.h"
 #include "toolkit/wt_hooks.h"
+#include "toolkit/wt_io.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,26 @@ class ShellWindow : public ::testing::Test {
     virtual int view_width() { return 320; }
     virtual int view_height() { return 240; }
 
+    // The display a headless test sees: these sizes at 60 Hz on a 1280 x 1024
+    // desktop of 24 bits whose work area leaves 24 pixels for a panel at the
+    // bottom; the all-modes rule keeps every mode.
+    virtual std::vector<plat_display_mode> modes() {
+        return {{320, 240, 24, 60},
+                {640, 480, 24, 60},
+                {800, 600, 24, 60},
+                {1024, 768, 24, 60},
+                {1280, 1024, 24, 60}};
+    }
+    virtual plat_display_mode desktop() { return {1280, 1024, 24, 60}; }
+    virtual std::vector<int> work_area() { return {0, 0, 1280, 1000}; }
+    virtual bool keep_all_modes() { return true; }
+    // Preferences written before the window opens (Display section keys).
+    virtual std::vector<std::pair<std::string, std::string>> display_keys() { return {}; }
+    // Last changes to the configuration before the window opens.
+    virtual void before_open() {}
+    // false: the window must refuse to open (its messages are in open_errors).
+    virtual bool expect_open() { return true; }
+
     void SetUp() override {
         if (mode() == PLAT_HEADLESS)
             setenv("KWENDO_HEADLESS", "1", 1);
@@ -55,7 +77,26 @@ class ShellWindow : public ::testing::Test {
               ("kwendo-shell-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
         std::filesystem::create_directories(dir);
         std::filesystem::current_path(dir);
+        io_config.ini_file = "user.ini";
+        ASSERT_EQ(wt_io_file_init(&io_config), 1);
+        io_started = true;
         if (plat_init(mode()) != 1) GTEST_SKIP() << "no display";
+        if (mode() == PLAT_HEADLESS) {
+            test_modes = modes();
+            std::vector<int> wa = work_area();
+            plat_display_test t{test_modes.data(), static_cast<int>(test_modes.size()), desktop(),
+                                wa[0], wa[1], wa[2], wa[3]};
+            plat_display_set_test(&t);
+        }
+        wt_dsp_keep_all_modes(keep_all_modes() ? 1 : 0);
+        if (!display_keys().empty()) {
+            std::FILE* f = std::fopen(ini_path(), "wb");
+            ASSERT_TRUE(f);
+            std::fputs("[Display]\r\n", f);
+            for (const auto& kv : display_keys())
+                std::fprintf(f, "%s=%s\r\n", kv.first.c_str(), kv.second.c_str());
+            std::fclose(f);
+        }
         ASSERT_EQ(gen_keyboard_init(), 1);
         shell_spy::input.clear();
         shell_spy::sound.clear();
@@ -66,6 +107,14 @@ class ShellWindow : public ::testing::Test {
         cfg.active_cell = &active;
         cfg.ready_cell = &ready;
         cfg.fullscreen_cell = &fullscreen;
+        before_open();
+        attempted = true;
+        if (!expect_open()) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(wt_wnd_open(&cfg), 0);
+            open_errors = testing::internal::GetCapturedStderr();
+            return;
+        }
         ASSERT_EQ(wt_wnd_open(&cfg), 1);
         wt_wnd_set_links(shell_spy::input_link, shell_spy::sound_link);
         wt_wnd_set_shutdown(shell_spy::shutdown);
@@ -80,7 +129,7 @@ class ShellWindow : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (opened) {
+        if (opened || attempted) {
             wt_dsp_close();
             wt_gl_end();
             wt_wnd_close();
@@ -95,6 +144,9 @@ class ShellWindow : public ::testing::Test {
             wt_set_display_logging_cell(nullptr);
             gen_keyboard_free();
         }
+        plat_display_set_test(nullptr);
+        wt_dsp_keep_all_modes(0);
+        if (io_started) wt_io_file_deinit();
         plat_shutdown();
         std::filesystem::current_path(old_dir);
         std::error_code ec;
@@ -122,12 +174,19 @@ class ShellWindow : public ::testing::Test {
         return false;
     }
 
+    // The preferences file the display reads (user.ini in the test's folder).
+    static const char* ini_path() { return wt_io_ini_path(); }
+
+    WT_IO_CONFIG io_config{};
+    bool io_started = false;
+    std::vector<plat_display_mode> test_modes;
     wt_wnd_config cfg{};
     wt_dsp_config dcfg{};
     wt_dsp_mode mode_copy{};
     wt_bitmap view_copy{};
     int active = 0, ready = 0, fullscreen = 0;
-    bool opened = false;
+    bool opened = false, attempted = false;
+    std::string open_errors;
     std::filesystem::path dir, old_dir;
     static inline int counter = 0;
 };

@@ -47,7 +47,7 @@ TEST_F(ShellWindow, LettersStopBeforeTheChainOtherKeysGoThrough) {
 }
 
 TEST_F(ShellWindow, DigitsReachTheDisplayLinkAndResizeTheFullScreenView) {
-    wt_dsp_full_low();
+    wt_dsp_full_high();
     ASSERT_EQ(wt_dsp_fullscreen(), 1);
     EXPECT_EQ(fullscreen, 1);
     int w = wt_dsp_view()->width, h = wt_dsp_view()->height;
@@ -207,8 +207,16 @@ TEST(ShellGl, RendererNamesAreClassifiedBySubstring) {
     struct {
         const char* renderer;
         int dedicated;
-    } cases[] = {{"GDI Generic", 0}, {"Generic", 0}, {"xGenericx", 0}, {"llvmpipe (LLVM 15)", 1},
-                 {"generic", 1},     {"", 1},        {nullptr, 1}};
+    } cases[] = {{"GDI Generic", 0},
+                 {"Generic", 0},
+                 {"xGenericx", 0},
+                 {"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+                 {"softpipe", 0},
+                 {"Mesa DRI Intel Software Rasterizer", 0},
+                 {"Mesa Intel(R) UHD Graphics 620", 1},
+                 {"generic", 1},
+                 {"", 1},
+                 {nullptr, 1}};
     for (auto c : cases)
         EXPECT_EQ(wt_gl_classify(c.renderer), c.dedicated) << (c.renderer ? c.renderer : "null");
 }

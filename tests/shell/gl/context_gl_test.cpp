@@ -40,15 +40,13 @@ TEST_F(ContextGl, ModeApplicationLeavesAClearedBufferAndTheViewViewport) {
     float depth = 0;
     glReadPixels(200, 150, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_FLOAT_EQ(depth, 1.0f);
-    // A dedicated driver refuses menus and size/move loops at once.
-    if (wt_gl_dedicated()) {
-        send(WM_ACTIVATE, WA_ACTIVE);
-        plat_msg_clear();
-        EXPECT_EQ(send(WM_ENTERMENULOOP), 0);
-        EXPECT_EQ(active, 1);
-        EXPECT_TRUE(has(drain(), WM_EXITMENULOOP));
-        EXPECT_EQ(wt_dsp_toggle_fullscreen(), 0);
-    }
+    // Every driver shares the screen: menus open (the game pauses) whatever
+    // the classification.
+    send(WM_ACTIVATE, WA_ACTIVE);
+    plat_msg_clear();
+    send(WM_ENTERMENULOOP);
+    EXPECT_EQ(active, 0);
+    EXPECT_FALSE(has(drain(), WM_EXITMENULOOP));
 }
 
 TEST_F(ContextGl, SnapshotIsATgaOfTheFrameBuffer) {

@@ -12,6 +12,7 @@
 #include "tools/content/pictures/textures.h"
 #include "tools/content/sound/effects.h"
 #include "tools/content/music/songs.h"
+#include "tools/content/shell/shell.h"
 #include "tools/content/world/world.h"
 
 #include <filesystem>
@@ -45,6 +46,10 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     summary.pictures++;
     if (!put("GFX\\FONT.PCX", pcx_encode(font_picture(), pal))) return 0;
     summary.pictures++;
+    for (const ShellFile& f : shell_files(pal)) {
+        if (!put(f.name, f.data)) return 0;
+        if (f.name.ends_with(".PCX")) summary.pictures++;
+    }
     TextureSet tex = make_textures();
     for (const auto& t : tex.textures) {
         if (!put(t.file, pcx_encode(t.img, pal))) return 0;
@@ -96,7 +101,7 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!make_game_texts(main_font, text_files, game_sections, error)) return 0;
     for (const TextFile& t : text_files)
         if (!put(t.name, Bytes(t.text.begin(), t.text.end()))) return 0;
-    const std::vector<std::vector<TextSection>> texts_parts = {game_sections};
+    const std::vector<std::vector<TextSection>> texts_parts = {game_sections, shell_text_sections()};
     std::string texts;
     if (!assemble_texts_txt(texts_parts, texts, error)) return 0;
     if (!put("DATA\\TEXTS.TXT", Bytes(texts.begin(), texts.end()))) return 0;

@@ -1,0 +1,594 @@
+// Platform layer: the menu bar (see plat_menubar.h). Owns the open state and
+// the highlighted items of the one window whose menu is open, the layout
+// measured with the bar's TrueType font, the picture of the frame the menu
+// opened on, and the drawing resources (a Dear ImGui context used only to
+// draw rectangles and text with its OpenGL 1 back end).
+#include "platform/plat_menubar.h"
+#include "platform/plat_gl.h"
+#include "platform/plat_menu.h"
+#include "platform/plat_window.h"
+#include "platform/plat_window_internal.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStrip = 22;     // bar height
+constexpr int kItemH = 20;     // height of a command row
+constexpr int kSepH = 8;       // height of a separator row
+constexpr int kPadX = 10;      // space around a title
+constexpr int kCheckW = 20;    // column of the check mark
+constexpr int kShortGap = 28;  // space before the shortcut text
+constexpr int kArrowW = 16;    // column of a submenu's arrow
+constexpr float kFontSize = 15.0f;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct state {
+    plat_hwnd hwnd = 0; // the window whose menu is open (0: none)
+    int top = -1, item = -1, sub = -1;
+    bool sub_open = false;
+    bool alt_pending = false; // Alt went down with no other key since
+    std::vector<unsigned char> frame; // the frame the menu opened on (RGBA)
+    int frame_w = 0, frame_h = 0;
+    bool dirty = false;
+} g;
+
+bool g_imgui = false;    // context and font made
+bool g_gl_ready = false; // OpenGL back end started on the current context
+
+// Windows-1252 to UTF-8 (the menus hold the game's single-byte texts).
+std::string utf8(const char* s) {
+    static const unsigned short high[32] = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); p && *p; ++p) {
+        unsigned cp = *p;
+        if (cp >= 0x80 && cp < 0xA0) cp = high[cp - 0x80];
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+void ensure_imgui() {
+    if (g_imgui) return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2044,
+                                     0x20AC, 0x20AC, 0x2122, 0x2122, 0};
+    ImFont* f = nullptr;
+    if (SDL_RWops* probe = SDL_RWFromFile(kFontFile, "rb")) {
+        SDL_RWclose(probe);
+        f = io.Fonts->AddFontFromFileTTF(kFontFile, kFontSize, nullptr, ranges);
+    }
+    if (!f) io.Fonts->AddFontDefault();
+    unsigned char* px;
+    int w, h;
+    io.Fonts->GetTexDataAsRGBA32(&px, &w, &h); // builds the atlas (no OpenGL needed)
+    g_imgui = true;
+}
+
+float text_w(const std::string& s) {
+    ensure_imgui();
+    ImFont* f = ImGui::GetIO().Fonts->Fonts[0];
+    return f->CalcTextSizeA(kFontSize, FLT_MAX, 0.0f, s.c_str()).x;
+}
+
+struct row {
+    plat_hmenu menu = 0;
+    int pos = 0;
+    bool separator = false, popup = false, grayed = false, checked = false;
+    long id = 0;
+    std::string text, shortcut; // UTF-8
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The rows of a menu laid out at (x, y).
+std::vector<row> layout_menu(plat_hmenu m, int x, int y) {
+    std::vector<row> rows;
+    int n = plat_menu_count(m);
+    float label_w = 0, short_w = 0;
+    for (int i = 0; i < n; ++i) {
+        row r;
+        r.menu = m;
+        r.pos = i;
+        int st = plat_menu_state(m, static_cast<std::uint32_t>(i), MF_BYPOSITION);
+        r.separator = (st & MF_SEPARATOR) != 0;
+        r.popup = (st & MF_POPUP) != 0;
+        r.grayed = (st & (MF_GRAYED | MF_DISABLED)) != 0;
+        r.checked = (st & MF_CHECKED) != 0;
+        r.id = plat_menu_id(m, i);
+        std::string t = utf8(plat_menu_text(m, static_cast<std::uint32_t>(i), MF_BYPOSITION));
+        size_t tab = t.find('\t');
+        if (tab != std::string::npos) {
+            r.shortcut = t.substr(tab + 1);
+            t.resize(tab);
+        }
+        r.text = t;
+        if (!r.separator) {
+            label_w = std::max(label_w, text_w(r.text));
+            if (!r.shortcut.empty()) short_w = std::max(short_w, text_w(r.shortcut));
+        }
+        rows.push_back(r);
+    }
+    int w = kCheckW + static_cast<int>(label_w) + (short_w > 0 ? kShortGap : 0) +
+            static_cast<int>(short_w) + kArrowW;
+    int cy = y + 2;
+    for (row& r : rows) {
+        r.x = x;
+        r.y = cy;
+        r.w = w;
+        r.h = r.separator ? kSepH : kItemH;
+        cy += r.h;
+    }
+    return rows;
+}
+
+std::vector<row> layout_bar(plat_hmenu bar) {
+    std::vector<row> titles;
+    int x = 2;
+    int n = plat_menu_count(bar);
+    for (int i = 0; i < n; ++i) {
+        row r;
+        r.menu = bar;
+        r.pos = i;
+        r.popup = true;
+        r.text = utf8(plat_menu_text(bar, static_cast<std::uint32_t>(i), MF_BYPOSITION));
+        r.x = x;
+        r.y = 0;
+        r.w = static_cast<int>(text_w(r.text)) + 2 * kPadX;
+        r.h = kStrip;
+        x += r.w;
+        titles.push_back(r);
+    }
+    return titles;
+}
+
+struct layout {
+    std::vector<row> titles, items, subs;
+};
+
+layout current_layout(plat_window_rec* w) {
+    layout l;
+    if (!w || !w->menu) return l;
+    l.titles = layout_bar(w->menu);
+    if (g.hwnd == w->handle && g.top >= 0 && g.top < static_cast<int>(l.titles.size())) {
+        const row& t = l.titles[static_cast<size_t>(g.top)];
+        l.items = layout_menu(plat_menu_sub(w->menu, g.top), t.x, kStrip);
+        if (g.sub_open && g.item >= 0 && g.item < static_cast<int>(l.items.size())) {
+            const row& it = l.items[static_cast<size_t>(g.item)];
+            if (it.popup) l.subs = layout_menu(plat_menu_sub(it.menu, it.pos), it.x + it.w, it.y - 2);
+        }
+    }
+    return l;
+}
+
+bool inside(const row& r, int x, int y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// The next selectable row from i in direction d (separators skipped), or -1.
+int step(const std::vector<row>& rows, int i, int d) {
+    int n = static_cast<int>(rows.size());
+    for (int k = 0; k < n; ++k) {
+        i = ((i + d) % n + n) % n;
+        if (!rows[static_cast<size_t>(i)].separator) return i;
+    }
+    return -1;
+}
+
+void capture_frame(plat_window_rec* w) {
+    g.frame.clear();
+    g.frame_w = g.frame_h = 0;
+    if (!w->sdl || !plat_gl_active()) return;
+    SDL_GL_GetDrawableSize(w->sdl, &g.frame_w, &g.frame_h);
+    if (g.frame_w < 1 || g.frame_h < 1) return;
+    g.frame.resize(static_cast<size_t>(g.frame_w) * g.frame_h * 4);
+    // The last frame shown. After a swap the back buffer's contents are
+    // undefined by the rules but in practice keep that frame, while the
+    // front buffer of a window cannot be read back on every server.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, g.frame_w, g.frame_h, GL_RGBA, GL_UNSIGNED_BYTE, g.frame.data());
+}
+
+void redraw(plat_window_rec* w) {
+    if (!w || !w->sdl || !plat_gl_active()) return;
+    int dw, dh;
+    SDL_GL_GetDrawableSize(w->sdl, &dw, &dh);
+    if (!g.frame.empty() && dw == g.frame_w && dh == g.frame_h) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glViewport(0, 0, dw, dh);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, dw, 0, dh, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glRasterPos2i(0, 0);
+        glDrawPixels(dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, g.frame.data());
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopAttrib();
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    plat_menubar_draw(w->handle);
+    SDL_GL_SwapWindow(w->sdl);
+    g.dirty = false;
+}
+
+void open_menu(plat_window_rec* w, int top, bool by_key) {
+    plat_hwnd h = w->handle;
+    plat_msg_send(h, WM_ENTERMENULOOP, 0, 0);
+    w = plat_window_rec_of(h);
+    if (!w) return;
+    if (!w->menu || plat_menu_count(w->menu) <= 0) {
+        plat_msg_send(h, WM_EXITMENULOOP, 0, 0);
+        plat_msg_post(h, WM_LBUTTONDOWN, 0, 0);
+        return;
+    }
+    capture_frame(w);
+    g.hwnd = h;
+    g.top = top;
+    g.item = -1;
+    g.sub = -1;
+    g.sub_open = false;
+    if (by_key) {
+        layout l = current_layout(w);
+        g.item = step(l.items, -1, 1);
+    }
+    g.dirty = true;
+}
+
+void close_menu(long command) {
+    plat_hwnd h = g.hwnd;
+    g.hwnd = 0;
+    g.top = g.item = g.sub = -1;
+    g.sub_open = false;
+    if (!plat_window_exists(h)) return;
+    plat_window_rec* w = plat_window_rec_of(h);
+    // Take the menu off the screen at once: the game draws again only once
+    // the resume click arrives.
+    if (w && w->sdl && plat_gl_active() && !g.frame.empty()) redraw(w);
+    g.frame.clear();
+    plat_msg_send(h, WM_EXITMENULOOP, 0, 0);
+    if (command > 0) plat_msg_post(h, WM_COMMAND, static_cast<plat_wparam>(command), 0);
+    plat_msg_post(h, WM_LBUTTONDOWN, 0, 0);
+}
+
+// Chooses a row: opens its submenu, or closes the menu with its command.
+void choose(const row& r, bool submenu_level) {
+    if (r.separator) return;
+    if (r.popup && !submenu_level) {
+        g.item = r.pos;
+        g.sub_open = true;
+        plat_window_rec* w = plat_window_rec_of(g.hwnd);
+        layout l = current_layout(w);
+        g.sub = step(l.subs, -1, 1);
+        g.dirty = true;
+        return;
+    }
+    if (r.grayed || r.popup) return;
+    close_menu(r.id);
+}
+
+} // namespace
+
+int plat_menubar_strip() {
+    return kStrip;
+}
+
+int plat_menubar_open(plat_hwnd hwnd) {
+    return hwnd && g.hwnd == hwnd ? 1 : 0;
+}
+
+int plat_menubar_key(plat_hwnd hwnd, std::uint32_t vk, int down) {
+    plat_window_rec* w = plat_window_rec_of(hwnd);
+    if (!w) return 0;
+    if (g.hwnd != hwnd) {
+        // Closed: a tap of Alt (down and up with nothing between) or F10 opens.
+        if (vk == VK_MENU) {
+            if (down) {
+                g.alt_pending = true;
+                return 0;
+            }
+            bool tap = g.alt_pending;
+            g.alt_pending = false;
+            if (!tap) return 0;
+            open_menu(w, 0, true);
+            return 1;
+        }
+        if (down) g.alt_pending = false;
+        if (vk == VK_F10) {
+            if (down) open_menu(w, 0, true);
+            return 1;
+        }
+        return 0;
+    }
+    g.alt_pending = false;
+    if (!down) return 1;
+    layout l = current_layout(w);
+    int ntop = static_cast<int>(l.titles.size());
+    switch (vk) {
+    case VK_ESCAPE:
+        if (g.sub_open) {
+            g.sub_open = false;
+            g.sub = -1;
+        } else {
+            close_menu(0);
+        }
+        break;
+    case VK_MENU:
+    case VK_F10:
+        close_menu(0);
+        break;
+    case VK_UP:
+    case VK_DOWN: {
+        int d = vk == VK_UP ? -1 : 1;
+        if (g.sub_open)
+            g.sub = step(l.subs, g.sub < 0 ? (d > 0 ? -1 : 0) : g.sub, d);
+        else
+            g.item = step(l.items, g.item < 0 ? (d > 0 ? -1 : 0) : g.item, d);
+        break;
+    }
+    case VK_RIGHT:
+        if (!g.sub_open && g.item >= 0 && l.items[static_cast<size_t>(g.item)].popup) {
+            choose(l.items[static_cast<size_t>(g.item)], false);
+        } else if (ntop > 0) {
+            g.top = (g.top + 1) % ntop;
+            g.sub_open = false;
+            g.sub = -1;
+            g.item = step(current_layout(w).items, -1, 1);
+        }
+        break;
+    case VK_LEFT:
+        if (g.sub_open) {
+            g.sub_open = false;
+            g.sub = -1;
+        } else if (ntop > 0) {
+            g.top = (g.top + ntop - 1) % ntop;
+            g.item = step(current_layout(w).items, -1, 1);
+        }
+        break;
+    case VK_RETURN:
+    case VK_SPACE:
+        if (g.sub_open && g.sub >= 0)
+            choose(l.subs[static_cast<size_t>(g.sub)], true);
+        else if (g.item >= 0)
+            choose(l.items[static_cast<size_t>(g.item)], false);
+        break;
+    default:
+        break;
+    }
+    g.dirty = true;
+    return 1;
+}
+
+int plat_menubar_click(plat_hwnd hwnd, int x, int y) {
+    plat_window_rec* w = plat_window_rec_of(hwnd);
+    if (!w) return 0;
+    if (g.hwnd != hwnd) {
+        // Closed: a click on a title opens its menu; in full screen the top
+        // edge brings the bar back.
+        if (w->fullscreen && y <= 1) {
+            open_menu(w, 0, false);
+            return 1;
+        }
+        if (!w->menu || y >= plat_window_strip_of(w)) return 0;
+        layout l = current_layout(w);
+        for (const row& t : l.titles)
+            if (inside(t, x, y)) {
+                open_menu(w, t.pos, false);
+                return 1;
+            }
+        return 1; // the empty part of the bar
+    }
+    layout l = current_layout(w);
+    for (const row& r : l.subs)
+        if (inside(r, x, y)) {
+            choose(r, true);
+            return 1;
+        }
+    for (const row& r : l.items)
+        if (inside(r, x, y)) {
+            if (r.popup && g.sub_open && g.item == r.pos) return 1;
+            g.sub_open = false;
+            choose(r, false);
+            return 1;
+        }
+    for (const row& t : l.titles)
+        if (inside(t, x, y)) {
+            if (t.pos == g.top) {
+                close_menu(0);
+            } else {
+                g.top = t.pos;
+                g.item = -1;
+                g.sub_open = false;
+            }
+            g.dirty = true;
+            return 1;
+        }
+    close_menu(0); // a click outside
+    return 1;
+}
+
+int plat_menubar_motion(plat_hwnd hwnd, int x, int y) {
+    if (g.hwnd != hwnd || !hwnd) return 0;
+    plat_window_rec* w = plat_window_rec_of(hwnd);
+    layout l = current_layout(w);
+    for (const row& r : l.subs)
+        if (inside(r, x, y) && !r.separator) {
+            if (g.sub != r.pos) g.dirty = true;
+            g.sub = r.pos;
+            return 1;
+        }
+    for (const row& r : l.items)
+        if (inside(r, x, y) && !r.separator) {
+            if (g.item != r.pos) {
+                g.item = r.pos;
+                g.sub_open = r.popup;
+                g.sub = -1;
+                g.dirty = true;
+            }
+            return 1;
+        }
+    for (const row& t : l.titles)
+        if (inside(t, x, y) && t.pos != g.top) {
+            g.top = t.pos;
+            g.item = -1;
+            g.sub_open = false;
+            g.dirty = true;
+        }
+    return 1;
+}
+
+int plat_menubar_item_rect(plat_hwnd hwnd, int level, int index, int* x, int* y, int* w,
+                           int* h) {
+    layout l = current_layout(plat_window_rec_of(hwnd));
+    const std::vector<row>& v = level == 0 ? l.titles : level == 1 ? l.items : l.subs;
+    if (index < 0 || index >= static_cast<int>(v.size())) return 0;
+    const row& r = v[static_cast<size_t>(index)];
+    if (x) *x = r.x;
+    if (y) *y = r.y;
+    if (w) *w = r.w;
+    if (h) *h = r.h;
+    return 1;
+}
+
+void plat_menubar_selection(plat_hwnd hwnd, int* top, int* item, int* sub_item) {
+    bool open = hwnd && g.hwnd == hwnd;
+    if (top) *top = open ? g.top : -1;
+    if (item) *item = open ? g.item : -1;
+    if (sub_item) *sub_item = open && g.sub_open ? g.sub : -1;
+}
+
+void plat_menubar_draw(plat_hwnd hwnd) {
+    plat_window_rec* w = plat_window_rec_of(hwnd);
+    if (!w || !w->sdl || !w->menu || !plat_gl_active()) return;
+    bool open = g.hwnd == hwnd;
+    if (w->fullscreen && !open) return;
+    ensure_imgui();
+    if (!g_gl_ready) {
+        if (!ImGui_ImplOpenGL2_Init()) return;
+        g_gl_ready = true;
+    }
+    int dw, dh, ww, wh;
+    SDL_GL_GetDrawableSize(w->sdl, &dw, &dh);
+    SDL_GetWindowSize(w->sdl, &ww, &wh);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
+    io.DisplayFramebufferScale =
+        ImVec2(ww > 0 ? float(dw) / float(ww) : 1.0f, wh > 0 ? float(dh) / float(wh) : 1.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* d = ImGui::GetForegroundDrawList();
+    ImFont* font = io.Fonts->Fonts[0];
+    const ImU32 bar_bg = IM_COL32(236, 236, 236, 255), text = IM_COL32(20, 20, 20, 255),
+                grey = IM_COL32(150, 150, 150, 255), sel_bg = IM_COL32(60, 110, 200, 255),
+                sel_text = IM_COL32(255, 255, 255, 255), border = IM_COL32(120, 120, 120, 255);
+    auto put = [&](const std::string& s, float x, float y, ImU32 c) {
+        d->AddText(font, kFontSize, ImVec2(x, y), c, s.c_str());
+    };
+    layout l = current_layout(w);
+    d->AddRectFilled(ImVec2(0, 0), ImVec2(float(ww), float(kStrip)), bar_bg);
+    d->AddLine(ImVec2(0, kStrip - 1.0f), ImVec2(float(ww), kStrip - 1.0f), border);
+    for (const row& t : l.titles) {
+        bool hi = open && t.pos == g.top;
+        if (hi)
+            d->AddRectFilled(ImVec2(float(t.x), 1), ImVec2(float(t.x + t.w), kStrip - 1.0f),
+                             sel_bg);
+        put(t.text, float(t.x + kPadX), (kStrip - kFontSize) / 2 - 1, hi ? sel_text : text);
+    }
+    auto draw_list = [&](const std::vector<row>& rows, int selected) {
+        if (rows.empty()) return;
+        const row& a = rows.front();
+        const row& b = rows.back();
+        ImVec2 p0(float(a.x), float(a.y - 2)), p1(float(a.x + a.w), float(b.y + b.h + 2));
+        d->AddRectFilled(p0, p1, bar_bg);
+        d->AddRect(p0, p1, border);
+        for (const row& r : rows) {
+            float y = float(r.y);
+            if (r.separator) {
+                d->AddLine(ImVec2(float(r.x + 4), y + kSepH / 2.0f),
+                           ImVec2(float(r.x + r.w - 4), y + kSepH / 2.0f), border);
+                continue;
+            }
+            bool hi = r.pos == selected;
+            if (hi)
+                d->AddRectFilled(ImVec2(float(r.x + 1), y), ImVec2(float(r.x + r.w - 1), y + r.h),
+                                 sel_bg);
+            ImU32 c = r.grayed ? grey : hi ? sel_text : text;
+            float ty = y + (kItemH - kFontSize) / 2 - 1;
+            if (r.checked) { // a tick drawn with two strokes
+                float cx = float(r.x + 6), cy = y + kItemH / 2.0f;
+                d->AddLine(ImVec2(cx, cy), ImVec2(cx + 3, cy + 4), c, 2.0f);
+                d->AddLine(ImVec2(cx + 3, cy + 4), ImVec2(cx + 10, cy - 4), c, 2.0f);
+            }
+            put(r.text, float(r.x + kCheckW), ty, c);
+            if (!r.shortcut.empty())
+                put(r.shortcut, float(r.x + r.w - kArrowW) - text_w(r.shortcut), ty, c);
+            if (r.popup) {
+                float ax = float(r.x + r.w - 12), ay = y + kItemH / 2.0f;
+                d->AddTriangleFilled(ImVec2(ax, ay - 4), ImVec2(ax, ay + 4), ImVec2(ax + 5, ay), c);
+            }
+        }
+    };
+    if (open) {
+        draw_list(l.items, g.item);
+        draw_list(l.subs, g.sub_open ? g.sub : -1);
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+}
+
+void plat_menubar_idle() {
+    if (!g.hwnd) return;
+    plat_window_rec* w = plat_window_rec_of(g.hwnd);
+    if (!w) {
+        g.hwnd = 0;
+        return;
+    }
+    if (g.dirty) redraw(w);
+}
+
+void plat_menubar_reset() {
+    g.hwnd = 0;
+    g.top = g.item = g.sub = -1;
+    g.sub_open = false;
+    g.alt_pending = false;
+    g.frame.clear();
+    if (g_gl_ready) ImGui_ImplOpenGL2_Shutdown();
+    g_gl_ready = false;
+    if (g_imgui) ImGui::DestroyContext();
+    g_imgui = false;
+}

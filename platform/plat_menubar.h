@@ -1,0 +1,50 @@
+// Platform layer: the window's menu bar, drawn by the program over its own
+// frame and worked with the mouse and the keyboard like a desktop menu bar.
+//
+// In a window the bar takes a strip of plat_menubar_strip() pixels above the
+// client area (the window grows by it, the client area keeps its size); in
+// full screen it shows only while it is open. A click on the bar, a tap of
+// Alt or F10 opens it (F10 and Alt with the mouse at the top edge in full
+// screen too); the arrows move, Enter chooses, Escape or a click outside
+// closes it. Opening sends WM_ENTERMENULOOP to the window (which may attach
+// its menu then); closing sends WM_EXITMENULOOP and posts the resume click
+// WM_LBUTTONDOWN; a choice posts WM_COMMAND with the item's id.
+//
+// The event translation feeds the bar; tests call the same functions with
+// made-up input, which works without a display.
+#pragma once
+
+#include "platform/plat_msg.h"
+
+#include <cstdint>
+
+// Height of the bar's strip in pixels.
+int plat_menubar_strip();
+
+// 1 while the window's menu is open.
+int plat_menubar_open(plat_hwnd hwnd);
+
+// Input for the bar. Each returns 1 when the bar took it (the program does
+// not see it). Coordinates are the window's, the strip included.
+int plat_menubar_key(plat_hwnd hwnd, std::uint32_t vk, int down);
+int plat_menubar_click(plat_hwnd hwnd, int x, int y);
+int plat_menubar_motion(plat_hwnd hwnd, int x, int y);
+
+// Layout (for tests): the rectangle of top-level title index (level 0), of
+// item index in the open menu (level 1) or in its open submenu (level 2).
+// Returns 1, or 0 when there is no such item on screen.
+int plat_menubar_item_rect(plat_hwnd hwnd, int level, int index, int* x, int* y, int* w,
+                           int* h);
+
+// The highlighted top-level menu, item and submenu item (-1 when none).
+void plat_menubar_selection(plat_hwnd hwnd, int* top, int* item, int* sub_item);
+
+// Draws the bar over the frame in the back buffer (plat_gl_swap calls it).
+void plat_menubar_draw(plat_hwnd hwnd);
+
+// Redraws an open menu over the frame it opened on (the event fetch calls
+// it, since the program draws no frames while the menu is open).
+void plat_menubar_idle();
+
+// Forgets the bar's state and its drawing resources (shutdown).
+void plat_menubar_reset();
