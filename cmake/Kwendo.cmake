@@ -7,7 +7,8 @@
 # kw_add_tests(SUB) builds tests/SUB/*.cpp into test_SUB and tests/SUB/gl/*.cpp
 # into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb). A suite
 # links kw_SUB when that library exists, else kw_all; a gl suite also links
-# kw_platform for its window and context.
+# kw_platform for its window and context. KWENDO_DISPLAY_TESTS=OFF leaves the
+# gl suites out (for configurations that only run the tests without a display).
 
 if(NOT TARGET kw_all)
   add_library(kw_all INTERFACE)
@@ -40,7 +41,7 @@ function(kw_add_tests sub)
       set(files ${glsrcs})
       set(exe test_${sub}_gl)
     endif()
-    if(NOT files)
+    if(NOT files OR (kind STREQUAL "gl" AND NOT KWENDO_DISPLAY_TESTS))
       continue()
     endif()
     add_executable(${exe} ${files})
