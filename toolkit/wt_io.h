@@ -1,9 +1,14 @@
-// File I/O layer and string files: tracked WT_FILE records, the resource
-// archive read transparently through its table of contents, path helpers, and
-// the [section] key=value string-file readers and writers.
+// File I/O layer: tracked WT_FILE records, the resource archive read
+// transparently through its table of contents, and the path helpers. The
+// string files have their own header, wt_strfile.h, which this one brings
+// along for the many callers that use both.
 #pragma once
 #include <cstddef>
 #include <cstdio>
+
+#include "toolkit/wt_strfile.h"
+
+struct WT_TOC_ENTRY;
 
 // Configuration handed to wt_io_file_init (owned by the start-up code).
 struct WT_IO_CONFIG {
@@ -57,11 +62,20 @@ char* wt_io_fgets(char* buffer, int size, WT_FILE* file);
 int wt_io_fputs(const char* text, WT_FILE* file);
 int wt_io_fseek(WT_FILE* file, long offset, int origin);
 long wt_io_ftell(WT_FILE* file);
+// 16 at the end of the file (for an archive member: at or past its last
+// byte) and for a null or closed file; 0 otherwise.
 int wt_io_feof(WT_FILE* file);
 void wt_io_rewind(WT_FILE* file);
 int wt_io_fflush(WT_FILE* file);
 int wt_io_is_open(WT_FILE* file);
+// Where to look, as bits of `where`, and the bits of the result:
+// 1 the resource archive (the name is one of its members), 2 the disk (a file,
+// not a folder, of that name exists in any letter case). 0: found nowhere.
 int wt_io_exists(const char* name, int where);
+// Copies source to destination (written on disk or into an archive member).
+// `where` bit 1 reads the source as wt_io_fopen does (archive first); else bit
+// 2 reads the disk file, falling back to wt_io_fopen; neither bit copies
+// nothing. 1 when every byte was copied, else 0.
 int wt_io_copy_file(const char* destination, const char* source, int where);
 char* wt_io_getcwd(char* buffer, int size);
 int wt_io_fgetdir(const char* path, char* out, int size);
@@ -71,12 +85,11 @@ int wt_io_fgetdir(const char* path, char* out, int size);
 // mapped path (components not found are kept as written).
 int wt_io_map_path(const char* name, char* out, int size);
 
-// String files.
-int wt_io_get_string(const char* section, const char* key, char* out, int size, const char* file);
-int wt_io_get_int(const char* section, const char* key, int* out, const char* file);
-int wt_io_get_float(const char* section, const char* key, float* out, const char* file);
-int wt_io_put_string(const char* section, const char* key, const char* value, const char* file);
-int wt_io_put_int(const char* section, const char* key, int value, const char* file);
-int wt_io_put_float(const char* section, const char* key, float value, const char* file);
-int wt_io_replace_string(const char* section, const char* key, const char* value, const char* file);
+// Full path of the user settings file: the working folder at first call
+// followed by the configured INI file name.
 const char* wt_io_ini_path();
+
+// The resource archive's table of contents loaded by wt_io_file_init (count 0
+// when none); an entry by index 0..count-1, null outside.
+int wt_io_toc_count();
+const WT_TOC_ENTRY* wt_io_toc_entry(int index);
