@@ -101,6 +101,20 @@ void gen_mem_free(void* block) {
     wt_mem_free(block);
 }
 
+namespace {
+void* named_alloc(size_t size, void* name) {
+    return gen_mem_alloc(size, static_cast<const char*>(name));
+}
+void named_free(void* block, void*) {
+    gen_mem_free(block);
+}
+} // namespace
+
+int gen_mem_read_whole(const char* file, const char* block_name, WT_IO_WHOLE* out) {
+    const WT_IO_ALLOCATOR engine{named_alloc, named_free, const_cast<char*>(block_name)};
+    return wt_io_read_whole(file, out, &engine);
+}
+
 void gen_error(const char* format, ...) {
     char text[501];
     std::strcpy(text, "Error: ");

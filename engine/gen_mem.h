@@ -1,12 +1,17 @@
 // Engine memory and error log: named allocations on tracked memory with a
 // table of live pointers, the framed error.txt log and the message notice.
 #pragma once
+#include "toolkit/wt_io.h"
+
 #include <cstddef>
 
 constexpr int GEN_MEM_SLOTS = 4000;
 
 void* gen_mem_alloc(size_t size, const char* name);
 void gen_mem_free(void* block);
+// Reads a whole file into one engine block named `block_name`, as
+// wt_io_read_whole does (1 when read); the caller frees out->data with gen_mem_free.
+int gen_mem_read_whole(const char* file, const char* block_name, WT_IO_WHOLE* out);
 // Appends a framed "Error: ..." block to error.txt (the first report of a run
 // truncates it) and requests the application to close; returns to the caller.
 void gen_error(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,7 +1,7 @@
 // File I/O layer: tracked WT_FILE records, the resource archive read
-// transparently through its table of contents, and the path helpers. The
-// string files have their own header, wt_strfile.h, which this one brings
-// along for the many callers that use both.
+// transparently through its table of contents, the whole-file read and the
+// path helpers. The string files have their own header, wt_strfile.h, which
+// this one brings along for the many callers that use both.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -78,6 +78,28 @@ int wt_io_exists(const char* name, int where);
 // nothing. 1 when every byte was copied, else 0.
 int wt_io_copy_file(const char* destination, const char* source, int where);
 char* wt_io_getcwd(char* buffer, int size);
+
+// Where wt_io_read_whole takes its block: `alloc` gets the size and `user`
+// and returns null on failure; `release` frees a block it handed out.
+struct WT_IO_ALLOCATOR {
+    void* (*alloc)(size_t size, void* user);
+    void (*release)(void* block, void* user);
+    void* user;
+};
+// A whole file in memory: `size` bytes at `data`, followed by one 0 byte (so a
+// text can be read as a string). `opened` tells a missing file from one that
+// could not be read.
+struct WT_IO_WHOLE {
+    unsigned char* data;
+    size_t size;
+    int opened;
+};
+// Reads the whole file `name` as wt_io_fopen finds it (an archive member too)
+// into one block of size + 1 bytes from `allocator` (null: wt_mem_alloc).
+// Returns 1 when every byte was read. Otherwise 0, with no block kept:
+// out->opened is 0 when the file cannot be opened, 1 when its size cannot be
+// found, the block cannot be had or fewer bytes than its size can be read.
+int wt_io_read_whole(const char* name, WT_IO_WHOLE* out, const WT_IO_ALLOCATOR* allocator);
 int wt_io_fgetdir(const char* path, char* out, int size);
 
 // Path on disk for a data name: `\` and `/` both separate components and each
