@@ -10,6 +10,8 @@
 #include "shell/wt_wnd.h"
 #include "toolkit/wt_hooks.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,11 +52,7 @@ class ShellWindow : public ::testing::Test {
         else
             unsetenv("KWENDO_HEADLESS");
         setenv("KWENDO_UNATTENDED", "1", 1);
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("kwendo-shell-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        ++counter;
         if (plat_init(mode()) != 1) GTEST_SKIP() << "no display";
         ASSERT_EQ(gen_keyboard_init(), 1);
         shell_spy::input.clear();
@@ -96,9 +94,6 @@ class ShellWindow : public ::testing::Test {
             gen_keyboard_free();
         }
         plat_shutdown();
-        std::filesystem::current_path(old_dir);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // Sends a message through the chain as the dispatcher would.
@@ -128,6 +123,6 @@ class ShellWindow : public ::testing::Test {
     wt_bitmap view_copy{};
     int active = 0, ready = 0, fullscreen = 0;
     bool opened = false;
-    std::filesystem::path dir, old_dir;
+    kwtest::TempDir dir{"shell"};
     static inline int counter = 0;
 };
