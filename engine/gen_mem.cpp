@@ -28,16 +28,27 @@ unsigned char log_open = 0;
 
 const char* const DASHES = "---------------------------------------------------------------\n";
 
+FILE* log_stream = nullptr; // set: the log goes there instead of error.txt
+
+void write_block(FILE* f, const char* text) {
+    std::fputs("* * * E R R O R ! * * *\n", f);
+    std::fputs(DASHES, f);
+    std::fputs(text, f);
+    std::fputs("\n", f);
+    std::fputs(DASHES, f);
+}
+
 void write_error(const char* text) {
-    char path[1024];
-    wt_io_map_path("error.txt", path, sizeof path);
-    if (FILE* f = std::fopen(path, log_open ? "ab" : "wb")) {
-        std::fputs("* * * E R R O R ! * * *\n", f);
-        std::fputs(DASHES, f);
-        std::fputs(text, f);
-        std::fputs("\n", f);
-        std::fputs(DASHES, f);
-        std::fclose(f);
+    if (log_stream) {
+        write_block(log_stream, text);
+        std::fflush(log_stream);
+    } else {
+        char path[1024];
+        wt_io_map_path("error.txt", path, sizeof path);
+        if (FILE* f = std::fopen(path, log_open ? "ab" : "wb")) {
+            write_block(f, text);
+            std::fclose(f);
+        }
     }
     error_reported = 1;
     log_open = 1;
@@ -123,6 +134,10 @@ void gen_error(const char* format, ...) {
     if (format) std::vsnprintf(text + 7, sizeof text - 7, format, args);
     va_end(args);
     write_error(text);
+}
+
+void gen_error_set_stream(FILE* stream) {
+    log_stream = stream;
 }
 
 void gen_message(const char* format, ...) {

@@ -4,6 +4,7 @@
 #include "toolkit/wt_io.h"
 
 #include <cstddef>
+#include <cstdio>
 
 constexpr int GEN_MEM_SLOTS = 4000;
 
@@ -15,6 +16,10 @@ int gen_mem_read_whole(const char* file, const char* block_name, WT_IO_WHOLE* ou
 // Appends a framed "Error: ..." block to error.txt (the first report of a run
 // truncates it) and requests the application to close; returns to the caller.
 void gen_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Sends the error log's blocks to `stream` (kept open by the caller) instead of
+// error.txt in the current folder: tools report on standard error and leave
+// the game's log alone. Null goes back to error.txt.
+void gen_error_set_stream(FILE* stream);
 // Shows the formatted text (at most 500 characters) in a "Message" box.
 void gen_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
