@@ -89,7 +89,9 @@ bool find_ignoring_case(const std::string& dir, const std::string& component, st
 std::string map_path(const char* name) {
     std::string result;
     const char* p = name;
-    if (*p == '/' || *p == '\\') result = "/";
+    // push_back rather than assigning "/": GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on the string assignment.
+    if (*p == '/' || *p == '\\') result.push_back('/');
     bool searching = true;
     while (*p) {
         while (*p == '/' || *p == '\\')
