@@ -160,9 +160,9 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags) {
     unsigned char* pixels = nullptr;
     unsigned char* palette = nullptr;
     // The run-length data lies between the header and the palette.
-    const unsigned char* data = file.data + 128;
     long data_size = size - 768 - 128;
     if (data_size < 0) data_size = 0;
+    const unsigned char* data = data_size > 0 ? file.data + 128 : file.data;
     if (ok) {
         pixels = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(w * h)));
         if (want_palette) palette = static_cast<unsigned char*>(wt_mem_alloc(768));
