@@ -1,25 +1,28 @@
 # Build helpers shared by every subsystem.
 #
-# kw_subsystem(NAME DEPS ...) makes the static library kw_NAME from every .cpp
-# in the calling folder (an interface library while the folder has none yet),
-# with the project root on the include path, and adds it to kw_all.
+# kw_subsystem(NAME DEPS ... PRIVATE_DEPS ...) makes the static library kw_NAME
+# from every .cpp in the calling folder (an interface library while the folder
+# has none yet), with the project root on the include path, and adds it to
+# kw_all. DEPS reach the library's users; PRIVATE_DEPS (include paths and
+# compile settings) stay inside the library and only its link reaches them.
 #
 # kw_add_tests(SUB) builds tests/SUB/*.cpp into test_SUB and tests/SUB/gl/*.cpp
 # into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb). A suite
 # links kw_SUB when that library exists, else kw_all; a gl suite also links
-# kw_platform for its window and context.
+# kw_platform for its window and context. KWENDO_DISPLAY_TESTS=OFF leaves the
+# gl suites out (for configurations that only run the tests without a display).
 
 if(NOT TARGET kw_all)
   add_library(kw_all INTERFACE)
 endif()
 
 function(kw_subsystem name)
-  cmake_parse_arguments(KW "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KW "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(srcs)
     add_library(kw_${name} STATIC ${srcs})
     target_include_directories(kw_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(kw_${name} PUBLIC ${KW_DEPS})
+    target_link_libraries(kw_${name} PUBLIC ${KW_DEPS} PRIVATE ${KW_PRIVATE_DEPS})
   else()
     add_library(kw_${name} INTERFACE)
     target_include_directories(kw_${name} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -40,7 +43,7 @@ function(kw_add_tests sub)
       set(files ${glsrcs})
       set(exe test_${sub}_gl)
     endif()
-    if(NOT files)
+    if(NOT files OR (kind STREQUAL "gl" AND NOT KWENDO_DISPLAY_TESTS))
       continue()
     endif()
     add_executable(${exe} ${files})

@@ -1,8 +1,8 @@
 // Engine bitmaps: owns the PCX reader (header, run-length lines cut at their
 // bytes-per-line length, the palette at the end of the file), the 8 to 32 bit
 // conversion, the alpha-map merge, the nearest-neighbour resize and freeing.
-// Pictures are read byte by byte through the file layer, so they may come
-// from the resource archive. Every count in a header is checked against the
+// Pictures are read whole through the file layer, so they may come from the
+// resource archive, and decoded from memory. Every count in a header is checked against the
 // bytes actually in the file before anything is allocated.
 #include "engine/gen_bitmap.h"
 
@@ -16,13 +16,11 @@
 
 namespace {
 
-// Byte source over a block of memory or an open file.
+// Byte source over a block of memory.
 class byte_source {
   public:
     byte_source(const unsigned char* data, size_t size) : data_(data), size_(size) {}
-    explicit byte_source(WT_FILE* file) : file_(file) {}
     int get() {
-        if (file_ != nullptr) return wt_io_fgetc(file_);
         if (pos_ >= size_) return -1;
         return data_[pos_++];
     }
@@ -31,7 +29,6 @@ class byte_source {
     const unsigned char* data_ = nullptr;
     size_t size_ = 0;
     size_t pos_ = 0;
-    WT_FILE* file_ = nullptr;
 };
 
 void clear_bitmap(gen_bitmap* bitmap) {
@@ -111,11 +108,14 @@ void fatal(int code, const char* format, ...) {
     wt_runtime_exit(code, text);
 }
 
-long long file_size(WT_FILE* file) {
-    if (wt_io_fseek(file, 0, SEEK_END) != 0) return -1;
-    const long size = wt_io_ftell(file);
-    if (wt_io_fseek(file, 0, SEEK_SET) != 0) return -1;
-    return size;
+// Reads the file whole; on failure reports as the loaders do and returns false.
+bool read_pcx_file(const char* name, WT_IO_WHOLE* whole) {
+    if (name != nullptr && gen_mem_read_whole(name, "pcx file", whole)) return true;
+    if (name == nullptr || !whole->opened)
+        fatal(1, "cant open the pcx file %s", name != nullptr ? name : "(null)");
+    else
+        fatal(1, "cant read the pcx file %s", name);
+    return false;
 }
 
 } // namespace
@@ -137,15 +137,11 @@ void gen_bit_pcx_palette_decode(gen_palette palette, const unsigned char* data, 
 int gen_bit_pcx_load(gen_bitmap* bitmap, const char* name) {
     if (bitmap == nullptr) return 0;
     clear_bitmap(bitmap);
-    WT_FILE* file = name != nullptr ? wt_io_fopen(name, "rb") : nullptr;
-    if (file == nullptr) {
-        fatal(1, "cant open the pcx file %s", name != nullptr ? name : "(null)");
-        return 0;
-    }
-    const long long size = file_size(file);
-    byte_source in(file);
-    const int result = size >= 0 ? decode(bitmap, in, size) : GEN_PCX_DAMAGED;
-    wt_io_fclose(file);
+    WT_IO_WHOLE whole;
+    if (!read_pcx_file(name, &whole)) return 0;
+    byte_source in(whole.data, whole.size);
+    const int result = decode(bitmap, in, (long long)whole.size);
+    gen_mem_free(whole.data);
     if (result == GEN_PCX_TOO_LARGE) {
         fatal(1, "not enough memory for loading the file %s", name);
         return 0;
@@ -159,22 +155,10 @@ int gen_bit_pcx_load(gen_bitmap* bitmap, const char* name) {
 
 int gen_bit_pcx_load_palette(gen_palette palette, const char* name) {
     std::memset(palette, 0, 768);
-    WT_FILE* file = name != nullptr ? wt_io_fopen(name, "rb") : nullptr;
-    if (file == nullptr) {
-        fatal(1, "cant open the pcx file %s", name != nullptr ? name : "(null)");
-        return 0;
-    }
-    const long long size = file_size(file);
-    if (size > 0) {
-        const long long start = size >= 768 ? size - 768 : 0;
-        wt_io_fseek(file, long(start), SEEK_SET);
-        for (int i = 0; i < 768 && start + i < size; i++) {
-            const int b = wt_io_fgetc(file);
-            if (b < 0) break;
-            palette[i % 3][i / 3] = static_cast<unsigned char>(b);
-        }
-    }
-    wt_io_fclose(file);
+    WT_IO_WHOLE whole;
+    if (!read_pcx_file(name, &whole)) return 0;
+    gen_bit_pcx_palette_decode(palette, whole.data, whole.size);
+    gen_mem_free(whole.data);
     return 1;
 }
 

@@ -447,28 +447,16 @@ int gen_mdl_load(const char* name, const char* file, int zone) {
     s.model = nullptr;
 
     // The whole file is read into memory and checked there.
-    WT_FILE* fp = wt_io_fopen(file, "rb");
-    uint8_t* data = nullptr;
-    long size = -1;
-    if (fp) {
-        if (wt_io_fseek(fp, 0, 2) == 0) size = wt_io_ftell(fp);
-        wt_io_rewind(fp);
-        if (size >= 0) {
-            data = static_cast<uint8_t*>(gen_mem_alloc(size_t(size) + 1, "mdl file"));
-            if (data && wt_io_fread(data, 1, size_t(size), fp) != size_t(size)) size = -1;
-        }
-        wt_io_fclose(fp);
-    }
-    if (!fp || !data || size < 0) {
-        if (data) gen_mem_free(data);
+    WT_IO_WHOLE whole;
+    if (!gen_mem_read_whole(file, "mdl file", &whole)) {
         gen_error("cant open mdl file %s", file);
         s.model = static_cast<mdl_model*>(gen_mem_alloc(sizeof(mdl_model), "mdl_model"));
         if (s.model) std::memset(s.model, 0, sizeof(mdl_model));
         return -1;
     }
     int complete = 0;
-    s.model = gen_mdl_parse(data, size_t(size), &complete);
-    gen_mem_free(data);
+    s.model = gen_mdl_parse(whole.data, whole.size, &complete);
+    gen_mem_free(whole.data);
     if (!s.model || !complete) return -1;
 
     mdl_model* m = s.model;

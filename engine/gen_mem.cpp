@@ -28,16 +28,27 @@ unsigned char log_open = 0;
 
 const char* const DASHES = "---------------------------------------------------------------\n";
 
+FILE* log_stream = nullptr; // set: the log goes there instead of error.txt
+
+void write_block(FILE* f, const char* text) {
+    std::fputs("* * * E R R O R ! * * *\n", f);
+    std::fputs(DASHES, f);
+    std::fputs(text, f);
+    std::fputs("\n", f);
+    std::fputs(DASHES, f);
+}
+
 void write_error(const char* text) {
-    char path[1024];
-    wt_io_map_path("error.txt", path, sizeof path);
-    if (FILE* f = std::fopen(path, log_open ? "ab" : "wb")) {
-        std::fputs("* * * E R R O R ! * * *\n", f);
-        std::fputs(DASHES, f);
-        std::fputs(text, f);
-        std::fputs("\n", f);
-        std::fputs(DASHES, f);
-        std::fclose(f);
+    if (log_stream) {
+        write_block(log_stream, text);
+        std::fflush(log_stream);
+    } else {
+        char path[1024];
+        wt_io_map_path("error.txt", path, sizeof path);
+        if (FILE* f = std::fopen(path, log_open ? "ab" : "wb")) {
+            write_block(f, text);
+            std::fclose(f);
+        }
     }
     error_reported = 1;
     log_open = 1;
@@ -101,6 +112,20 @@ void gen_mem_free(void* block) {
     wt_mem_free(block);
 }
 
+namespace {
+void* named_alloc(size_t size, void* name) {
+    return gen_mem_alloc(size, static_cast<const char*>(name));
+}
+void named_free(void* block, void*) {
+    gen_mem_free(block);
+}
+} // namespace
+
+int gen_mem_read_whole(const char* file, const char* block_name, WT_IO_WHOLE* out) {
+    const WT_IO_ALLOCATOR engine{named_alloc, named_free, const_cast<char*>(block_name)};
+    return wt_io_read_whole(file, out, &engine);
+}
+
 void gen_error(const char* format, ...) {
     char text[501];
     std::strcpy(text, "Error: ");
@@ -109,6 +134,10 @@ void gen_error(const char* format, ...) {
     if (format) std::vsnprintf(text + 7, sizeof text - 7, format, args);
     va_end(args);
     write_error(text);
+}
+
+void gen_error_set_stream(FILE* stream) {
+    log_stream = stream;
 }
 
 void gen_message(const char* format, ...) {

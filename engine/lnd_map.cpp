@@ -69,24 +69,14 @@ void fit(const uint8_t* src, int64_t f, int64_t s, uint8_t* dst, int64_t m, int6
 
 // 0 read, 1 cannot be opened, 2 cannot be read (reported).
 int read_file(const char* name, uint8_t** data, size_t* size) {
-    WT_FILE* fp = wt_io_fopen(name, "rb");
-    if (!fp) return 1;
-    long n = -1;
-    if (wt_io_fseek(fp, 0, 2) == 0) n = wt_io_ftell(fp);
-    wt_io_rewind(fp);
-    uint8_t* buf =
-        n >= 0 ? static_cast<uint8_t*>(gen_mem_alloc(size_t(n) + 1, "lnd_map_load file")) : nullptr;
-    if (buf && wt_io_fread(buf, 1, size_t(n), fp) != size_t(n)) {
-        gen_mem_free(buf);
-        buf = nullptr;
-    }
-    wt_io_fclose(fp);
-    if (!buf) {
+    WT_IO_WHOLE whole;
+    if (!gen_mem_read_whole(name, "lnd_map_load file", &whole)) {
+        if (!whole.opened) return 1;
         gen_error("lnd_map_load: cant read the map file %s", name);
         return 2;
     }
-    *data = buf;
-    *size = size_t(n);
+    *data = whole.data;
+    *size = whole.size;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,9 +21,22 @@ int quiet_box(const char*, const char*, unsigned) {
     return 1;
 }
 
-// The input goes through a file on every run: prefer memory-backed storage.
-std::string scratch_base() {
-    return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+// A private folder for the files each input goes through, made by absolute
+// path: the process's working folder stays where libFuzzer was started, so
+// relative corpus folders and crash files keep working. Prefers memory-backed
+// storage; removed at exit.
+std::string scratch_folder(const char* tag) {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                          "/kwendo-fuzz-" + tag + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    });
+    return dir;
 }
 
 void check_parse(const uint8_t* data, size_t size) {
@@ -42,11 +56,9 @@ void check_parse(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int alerts = 0;
-    static std::string dir;
-    if (dir.empty()) {
-        dir = scratch_base() + "/kwendo-fuzz-archive-" + std::to_string(::getpid());
-        std::string mk = "mkdir -p " + dir;
-        if (std::system(mk.c_str()) != 0 || ::chdir(dir.c_str()) != 0) std::abort();
+    static std::string archive;
+    if (archive.empty()) {
+        archive = scratch_folder("archive") + "/a.dat";
         wt_set_message_box_hook(quiet_box);
     }
     // A fresh start of the toolkit per input, as at program start.
@@ -56,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wt_string_init(&alerts);
     check_parse(data, size);
 
-    FILE* f = std::fopen("a.dat", "wb");
+    FILE* f = std::fopen(archive.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    WT_IO_CONFIG config{0, "a.dat", nullptr};
+    WT_IO_CONFIG config{0, archive.c_str(), nullptr};
     if (wt_io_file_init(&config)) {
         char line[32];
         unsigned char block[64];

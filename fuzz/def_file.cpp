@@ -1,12 +1,17 @@
 // Fuzz target: definition files. The input is written as a definition file
-// in a private folder next to a small valid PCX picture and read with
-// lnd_load_def; everything it created is freed after each input. The
-// program's run-time exits are recorded instead of taken.
+// in a private folder and read with lnd_load_def, with two small valid PCX
+// pictures at hand in a resource archive; everything it created is freed
+// after each input. The program's run-time exits are recorded instead of taken.
 #include "engine/gen_mem.h"
 #include "engine/gen_object.h"
 #include "engine/lnd_def.h"
 #include "engine/lnd_engine.h"
+#include "tools/pack/pack_archive.h"
+#include "toolkit/wt_error.h"
 #include "toolkit/wt_hooks.h"
+#include "toolkit/wt_io.h"
+#include "toolkit/wt_list.h"
+#include "toolkit/wt_mem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,23 +43,50 @@ std::string small_pcx() {
     return out;
 }
 
-void write(const char* name, const std::string& bytes) {
-    if (std::FILE* f = std::fopen(name, "wb")) {
+void write(const std::string& name, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
 }
 
-std::filesystem::path g_dir;
+int quiet_box(const char*, const char*, unsigned) {
+    return 1;
+}
 
+std::string g_dir, g_def;
+
+// The pictures the definition file may name ("a.pcx", "b.pcx") are members of
+// a resource archive in a private folder made by absolute path, so the file
+// layer finds them without the process changing its working folder (relative
+// corpus folders keep working). The engine's reports are dropped.
 void start() {
-    g_dir =
-        std::filesystem::temp_directory_path() / ("kwendo_fuzz_def_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/kwendo-fuzz-def-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    g_dir = pattern;
+    g_def = g_dir + "/fuzz.def";
     std::atexit([] {
+        wt_io_file_deinit();
         std::error_code ec;
         std::filesystem::remove_all(g_dir, ec);
     });
+    write(g_dir + "/a.pcx", small_pcx());
+    write(g_dir + "/b.pcx", small_pcx());
+    const std::string archive = g_dir + "/pictures.dat";
+    if (!kw_pack_create_files(archive.c_str(), g_dir.c_str(), {"a.pcx", "b.pcx"})) std::abort();
+    static int alerts = 0;
+    wt_set_message_box_hook(quiet_box);
+    wt_error_init(&alerts);
+    wt_list_init(&alerts);
+    wt_mem_init(&alerts);
+    wt_string_init(&alerts);
+    static std::string archive_name = archive;
+    static WT_IO_CONFIG config{0, archive_name.c_str(), nullptr};
+    if (!wt_io_file_init(&config)) std::abort();
+    static FILE* sink = std::fopen("/dev/null", "wb");
+    if (!sink) std::abort();
+    gen_error_set_stream(sink);
     wt_set_runtime_exit(keep_running);
     lnd_init();
 }
@@ -63,17 +95,10 @@ void start() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_dir.empty()) start();
-    // The definition file, the pictures it may name and error.txt live in the
-    // private folder; the fuzzer's own paths stay relative to where it started.
-    const std::filesystem::path back = std::filesystem::current_path();
-    std::filesystem::current_path(g_dir);
-    write("a.pcx", small_pcx());
-    write("b.pcx", small_pcx());
-    write("fuzz.def", std::string(reinterpret_cast<const char*>(data), size));
+    write(g_def, std::string(reinterpret_cast<const char*>(data), size));
     gen_mem_reset_run();
-    lnd_load_def("fuzz.def");
+    lnd_load_def(g_def.c_str());
     lnd_free_zone(-1);
     gen_obj_destroy_all();
-    std::filesystem::current_path(back);
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target for the map file reader: each input is loaded as a map
 // file into an 8 x 8 map (fitting, texture remapping and object creation),
 // then the live object list is walked and checked.
+#include "engine/gen_mem.h"
 #include "engine/gen_object.h"
 #include "engine/gen_texture.h"
 #include "engine/lnd_engine.h"
@@ -16,16 +17,26 @@
 
 namespace {
 lnd_map g_map{};
+std::string g_dir, g_file;
 int silent_box(const char*, const char*, unsigned) {
     return 1;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kwendo_fuzz_map_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    // The map file lives in a private folder made by absolute path (relative
+    // corpus folders keep working); the engine's reports are dropped.
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/kwendo-fuzz-map-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    g_dir = pattern;
+    g_file = g_dir + "/fuzz.map";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
+    static FILE* sink = std::fopen("/dev/null", "wb");
+    if (!sink) std::abort();
+    gen_error_set_stream(sink);
     wt_set_message_box_hook(silent_box);
     lnd_init();
     gen_tex_create_var("A", 0);
@@ -37,11 +48,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen("fuzz.map", "wb");
+    FILE* f = std::fopen(g_file.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    lnd_map_load(&g_map, "fuzz.map");
+    lnd_map_load(&g_map, g_file.c_str());
     for (int i = 0; i < 8 * 8; i++) {
         const int t = g_map.cells[i].texture;
         if (t < -1 || t >= 300) std::abort();
@@ -53,8 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seen++;
     }
     if (seen != gen_obj_count()) std::abort();
-    // Truncate error.txt now and then so that a long run does not fill the disk.
-    static int runs = 0;
-    if (++runs % 1000 == 0) std::fclose(std::fopen("error.txt", "wb"));
     return 0;
 }

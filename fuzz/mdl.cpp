@@ -5,17 +5,15 @@
 #include "engine/gen_mem.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <initializer_list>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Reports go to error.txt in the working directory: keep them out of the caller's.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kwendo_fuzz_mdl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    // The engine's reports are dropped: none goes to error.txt in the caller's folder.
+    static FILE* sink = std::fopen("/dev/null", "wb");
+    if (!sink) std::abort();
+    gen_error_set_stream(sink);
     return 0;
 }
 

@@ -5,11 +5,13 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "toolkit/wt_strfile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -19,9 +21,22 @@ int quiet_box(const char*, const char*, unsigned) {
     return 1;
 }
 
-// The input goes through a file on every run: prefer memory-backed storage.
-std::string scratch_base() {
-    return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+// A private folder for the files each input goes through, made by absolute
+// path: the process's working folder stays where libFuzzer was started, so
+// relative corpus folders and crash files keep working. Prefers memory-backed
+// storage; removed at exit.
+std::string scratch_folder(const char* tag) {
+    static std::string dir;
+    if (!dir.empty()) return dir;
+    std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                          "/kwendo-fuzz-" + tag + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    });
+    return dir;
 }
 
 // Takes a name of up to 15 bytes (length from the first byte) off the input.
@@ -43,11 +58,9 @@ std::string take_name(const uint8_t*& data, size_t& size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int alerts = 0;
     static bool ready = false;
+    static std::string path;
     if (!ready) {
-        const std::string dir =
-            scratch_base() + "/kwendo-fuzz-strings-" + std::to_string(::getpid());
-        const std::string mk = "mkdir -p " + dir;
-        if (std::system(mk.c_str()) != 0 || ::chdir(dir.c_str()) != 0) std::abort();
+        path = scratch_folder("strings") + "/s.txt";
         wt_set_message_box_hook(quiet_box);
         wt_error_init(&alerts);
         wt_list_init(&alerts);
@@ -59,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string section = take_name(data, size);
     const std::string key = take_name(data, size);
-    FILE* f = std::fopen("s.txt", "wb");
+    FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -67,16 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char small[8], big[300];
     int i = 0;
     float x = 0;
-    const int n = wt_io_get_string(section.c_str(), key.c_str(), small, sizeof small, "s.txt");
+    const int n = wt_io_get_string(section.c_str(), key.c_str(), small, sizeof small, path.c_str());
     if (n < 0 || n >= static_cast<int>(sizeof small) ||
         std::strlen(small) != static_cast<size_t>(n))
         std::abort();
-    wt_io_get_string(section.c_str(), key.c_str(), big, sizeof big, "s.txt");
-    wt_io_get_int(section.c_str(), key.c_str(), &i, "s.txt");
-    wt_io_get_float(section.c_str(), key.c_str(), &x, "s.txt");
-    wt_io_replace_string(section.c_str(), key.c_str(), "v", "s.txt");
-    wt_io_put_string(section.c_str(), key.c_str(), "value", "s.txt");
-    wt_io_get_string(section.c_str(), key.c_str(), big, sizeof big, "s.txt");
+    wt_io_get_string(section.c_str(), key.c_str(), big, sizeof big, path.c_str());
+    wt_io_get_int(section.c_str(), key.c_str(), &i, path.c_str());
+    wt_io_get_float(section.c_str(), key.c_str(), &x, path.c_str());
+    wt_io_replace_string(section.c_str(), key.c_str(), "v", path.c_str());
+    wt_io_put_string(section.c_str(), key.c_str(), "value", path.c_str());
+    wt_io_get_string(section.c_str(), key.c_str(), big, sizeof big, path.c_str());
     if (wt_io_open_count() != 0) std::abort();
     return 0;
 }

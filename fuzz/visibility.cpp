@@ -2,9 +2,11 @@
 // sequence of triangles (any screen points, including corners behind the near
 // plane and far-off values) and object discs; after every step each used
 // column must hold an interval inside the viewport.
+#include "engine/gen_mem.h"
 #include "engine/lnd_visibility.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +34,15 @@ int coordinate(int32_t raw) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A viewport too wide is reported: the reports are dropped, none goes to
+    // error.txt in the caller's folder.
+    static FILE* sink = std::fopen("/dev/null", "wb");
+    if (!sink) std::abort();
+    gen_error_set_stream(sink);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

@@ -144,13 +144,11 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags) {
     if (!bitmap) return 0;
     std::memset(bitmap, 0, sizeof *bitmap);
     if (!path) return 0;
-    WT_FILE* f = wt_io_fopen(path, "rb");
-    if (!f) return 0;
-    long size = -1;
-    if (wt_io_fseek(f, 0, SEEK_END) == 0) size = wt_io_ftell(f);
-    unsigned char head[128];
-    bool ok =
-        size >= 128 && wt_io_fseek(f, 0, SEEK_SET) == 0 && wt_io_fread(head, 1, 128, f) == 128;
+    WT_IO_WHOLE file;
+    if (!wt_io_read_whole(path, &file, nullptr)) return 0;
+    const long size = static_cast<long>(file.size);
+    const unsigned char* head = file.data;
+    bool ok = size >= 128;
     bool want_palette = (flags & 1) != 0;
     if (ok && want_palette && size < 128 + 768) ok = false;
     long w = 0, h = 0;
@@ -161,20 +159,15 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags) {
     }
     unsigned char* pixels = nullptr;
     unsigned char* palette = nullptr;
-    unsigned char* data = nullptr;
+    // The run-length data lies between the header and the palette.
     long data_size = size - 768 - 128;
     if (data_size < 0) data_size = 0;
+    const unsigned char* data = data_size > 0 ? file.data + 128 : file.data;
     if (ok) {
         pixels = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(w * h)));
         if (want_palette) palette = static_cast<unsigned char*>(wt_mem_alloc(768));
-        if (data_size > 0)
-            data = static_cast<unsigned char*>(wt_mem_alloc(static_cast<size_t>(data_size)));
-        ok = pixels && (!want_palette || palette) && (data_size == 0 || data);
+        ok = pixels && (!want_palette || palette);
     }
-    if (ok && data_size > 0)
-        ok = wt_io_fseek(f, 128, SEEK_SET) == 0 &&
-             wt_io_fread(data, 1, static_cast<size_t>(data_size), f) ==
-                 static_cast<size_t>(data_size);
     if (ok) {
         // One continuous run-length stream; a run is cut at the end of the pixels.
         std::memset(pixels, 0, static_cast<size_t>(w * h));
@@ -192,10 +185,8 @@ int wt_bit_load_pcx(wt_bitmap* bitmap, const char* path, int flags) {
             }
         }
     }
-    if (ok && want_palette)
-        ok = wt_io_fseek(f, -768, SEEK_END) == 0 && wt_io_fread(palette, 1, 768, f) == 768;
-    wt_io_fclose(f);
-    if (data) wt_mem_free(data);
+    if (ok && want_palette) std::memcpy(palette, file.data + size - 768, 768);
+    wt_mem_free(file.data);
     if (!ok) {
         if (pixels) wt_mem_free(pixels);
         if (palette) wt_mem_free(palette);

@@ -7,21 +7,22 @@
 
 #include <cstdio>
 
+namespace {
+void* pool_alloc(size_t size, void* pool) {
+    return mus_pool_alloc(static_cast<mus_pool*>(pool), size, 16, 0);
+}
+void pool_free(void* block, void* pool) {
+    mus_pool_free(static_cast<mus_pool*>(pool), block);
+}
+} // namespace
+
 mus_song* mus_load_file(const char* file_name, int load_mode, mus_pool* pool) {
     if (!file_name || !pool) return nullptr;
-    WT_FILE* f = wt_io_fopen(file_name, "rb");
-    if (!f) return nullptr;
-    mus_song* song = nullptr;
-    long size = -1;
-    if (wt_io_fseek(f, 0, SEEK_END) == 0) size = wt_io_ftell(f);
-    if (size > 0 && wt_io_fseek(f, 0, SEEK_SET) == 0) {
-        void* image = mus_pool_alloc(pool, static_cast<size_t>(size), 16, 0);
-        if (image) {
-            size_t got = wt_io_fread(image, 1, static_cast<size_t>(size), f);
-            song = mus_load_s3m(image, got, load_mode, pool);
-            mus_pool_free(pool, image);
-        }
-    }
-    wt_io_fclose(f);
+    // The file image is taken from the engine's pool, like everything else it holds.
+    const WT_IO_ALLOCATOR from_pool{pool_alloc, pool_free, pool};
+    WT_IO_WHOLE image;
+    if (!wt_io_read_whole(file_name, &image, &from_pool)) return nullptr;
+    mus_song* song = image.size > 0 ? mus_load_s3m(image.data, image.size, load_mode, pool) : nullptr;
+    mus_pool_free(pool, image.data);
     return song;
 }

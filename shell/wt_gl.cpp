@@ -91,6 +91,17 @@ const char* wt_gl_get_vendor() {
     return g_vendor.c_str();
 }
 
+int wt_gl_adopt_current() {
+    if (!g_active && glGetString(GL_RENDERER) != nullptr) {
+        g_active = g_ready = 1;
+        g_renderer = gl_text(GL_RENDERER);
+        g_vendor = gl_text(GL_VENDOR);
+        g_dedicated = wt_gl_classify(g_renderer.c_str());
+        gen_gl_set_ready(1);
+    }
+    return g_active;
+}
+
 void wt_gl_end() {
     if (g_active) plat_gl_destroy();
     g_active = g_ready = g_dedicated = 0;

@@ -35,5 +35,11 @@ int wt_gl_classify(const char* renderer);
 const char* wt_gl_get_renderer();
 const char* wt_gl_get_vendor();
 
+// For a program that made its own window and context with the platform layer
+// (the level viewer): takes the context current now as the active one, as
+// wt_gl_begin does for the main window, so that snapshots read the screen.
+// Returns wt_gl_active().
+int wt_gl_adopt_current();
+
 // Forgets the context (shutdown and tests).
 void wt_gl_end();

@@ -26,6 +26,10 @@ int wt_snapshot_next_name(char* out, int size) {
 }
 
 int wt_snapshot() {
+    return wt_snapshot_of(wt_dsp_view());
+}
+
+int wt_snapshot_of(wt_bitmap* view) {
     if (wt_gl_active() && std::strcmp(wt_gl_get_vendor(), "SGI") == 0 &&
         std::strstr(wt_gl_get_renderer(), "Generic")) {
         wt_message_box("Sorry, it's not possible to take a snapshot under SGI's implementation of "
@@ -42,5 +46,5 @@ int wt_snapshot() {
                        nullptr, 0);
         return 0;
     }
-    return wt_bit_save(wt_dsp_view(), name, nullptr, 0);
+    return wt_bit_save(view, name, nullptr, 0);
 }

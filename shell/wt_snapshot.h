@@ -3,8 +3,13 @@
 // directory.
 #pragma once
 
+struct wt_bitmap;
+
 // 1 when a snapshot was written.
 int wt_snapshot();
+// The same for the view rectangle of a program without the display module
+// (the level viewer): its window's drawable area.
+int wt_snapshot_of(wt_bitmap* view);
 
 // The name the next snapshot would take (written into out), or 0 when all
 // 10000 names are used.

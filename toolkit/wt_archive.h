@@ -34,6 +34,3 @@ int wt_archive_read_trailer(const unsigned char* trailer, uint64_t file_size,
 int wt_archive_parse_toc(unsigned char* block, size_t block_size, uint32_t count,
                          unsigned char scramble, uint64_t data_limit, WT_TOC_ENTRY* entries);
 
-// The table of contents loaded by wt_io_file_init (count 0 when none).
-int wt_io_toc_count();
-const WT_TOC_ENTRY* wt_io_toc_entry(int index);

@@ -92,8 +92,12 @@ void wt_error_alert_text(char* out, int size) {
     const char* name = wt_error_module_name(current_module);
     const char* message = wt_error_message(current_module, current_code);
     wt_error_context[sizeof wt_error_context - 1] = '\0';
-    std::snprintf(out, static_cast<size_t>(size), "In module %s \n\n %s\n\n%s", name ? name : "",
-                  message ? message : "", wt_error_context);
+    const int wanted =
+        std::snprintf(out, static_cast<size_t>(size), "In module %s \n\n %s\n\n%s",
+                      name ? name : "", message ? message : "", wt_error_context);
+    // A long context is cut at the end of `out` on purpose: the alert shows
+    // what fits. snprintf has already ended the text inside the buffer.
+    if (wanted >= size) out[size - 1] = '\0';
 }
 
 void wt_error_alert() {

@@ -10,6 +10,7 @@
 #include "toolkit/wt_mem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -88,7 +89,9 @@ bool find_ignoring_case(const std::string& dir, const std::string& component, st
 std::string map_path(const char* name) {
     std::string result;
     const char* p = name;
-    if (*p == '/' || *p == '\\') result = "/";
+    // push_back rather than assigning "/": GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on the string assignment.
+    if (*p == '/' || *p == '\\') result.push_back('/');
     bool searching = true;
     while (*p) {
         while (*p == '/' || *p == '\\')
@@ -660,6 +663,52 @@ int wt_io_copy_file(const char* destination, const char* source, int where) {
     const int closed = wt_io_fclose(out);
     wt_mem_free(block);
     return got == static_cast<size_t>(size) && put == got && closed == 0 ? 1 : 0;
+}
+
+namespace {
+
+void* tracked_alloc(size_t size, void*) {
+    return wt_mem_alloc(size);
+}
+void tracked_release(void* block, void*) {
+    wt_mem_free(block);
+}
+
+} // namespace
+
+int wt_io_read_whole(const char* name, WT_IO_WHOLE* out, const WT_IO_ALLOCATOR* allocator) {
+    static const WT_IO_ALLOCATOR tracked{tracked_alloc, tracked_release, nullptr};
+    if (!out) return 0;
+    out->data = nullptr;
+    out->size = 0;
+    out->opened = 0;
+    if (!allocator) allocator = &tracked;
+    WT_FILE* f = name ? wt_io_fopen(name, "rb") : nullptr;
+    if (!f) return 0;
+    out->opened = 1;
+    unsigned char* block = nullptr;
+    long size = -1;
+    if (wt_io_fseek(f, 0, SEEK_END) == 0) size = wt_io_ftell(f);
+    // Every failure from here on takes the one path below the reads.
+    bool ok = size >= 0 && static_cast<unsigned long>(size) < SIZE_MAX &&
+              wt_io_fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        block = static_cast<unsigned char*>(
+            allocator->alloc(static_cast<size_t>(size) + 1, allocator->user));
+        ok = block != nullptr;
+    }
+    // Exactly the size found is read: a file that shrank since fails, one that
+    // grew is cut at that size; the block is never written past its end.
+    if (ok) ok = wt_io_fread(block, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+    wt_io_fclose(f);
+    if (!ok) {
+        if (block) allocator->release(block, allocator->user);
+        return 0;
+    }
+    block[size] = 0;
+    out->data = block;
+    out->size = static_cast<size_t>(size);
+    return 1;
 }
 
 char* wt_io_getcwd(char* buffer, int size) {

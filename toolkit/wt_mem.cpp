@@ -36,7 +36,7 @@ const char* const string_messages[] = {
 // block pointer (so frees do not walk the whole list).
 struct Record {
     void* block;
-    int size;
+    size_t size;
     char* name;
     Record* prev;
     Record* next;
@@ -45,8 +45,9 @@ struct Record {
 Record* first = nullptr;
 Record* last = nullptr;
 std::unordered_map<void*, Record*>* by_block = nullptr;
-// Kept unsigned so that it wraps instead of overflowing; read as signed 32-bit.
-uint32_t total = 0;
+// Kept unsigned so that it wraps instead of overflowing; read as signed (more
+// freed than allocated shows as a negative total).
+size_t total = 0;
 int mem_id = -1;
 const int* mem_alerts = nullptr;
 int string_id = -1;
@@ -133,15 +134,15 @@ void* wt_mem_alloc(size_t size) {
         mem_report(1);
         return nullptr;
     }
-    total += static_cast<uint32_t>(size);
+    total += size;
     if (r) {
         r->block = block;
-        r->size = static_cast<int>(size);
+        r->size = size;
         r->name = nullptr;
         if (!add_record(r)) {
             std::free(r);
             std::free(block);
-            total -= static_cast<uint32_t>(size);
+            total -= size;
             mem_report(2);
             return nullptr;
         }
@@ -157,14 +158,14 @@ void wt_mem_free(void* block) {
     }
     if (wt_mem_name_mode) {
         // A name or a list block: counted, never recorded.
-        total -= static_cast<uint32_t>(wt_mem_name_mode);
+        total -= static_cast<size_t>(wt_mem_name_mode);
         std::free(block);
         return;
     }
     Record* r = find(block);
     if (r) {
         free_name(r->name);
-        total -= static_cast<uint32_t>(r->size) + WT_MEM_RECORD_SIZE;
+        total -= r->size + WT_MEM_RECORD_SIZE;
         drop_record(r);
     }
     std::free(block);
@@ -177,14 +178,14 @@ void* wt_mem_realloc(void* block, size_t size) {
         return nullptr;
     }
     Record* r = find(block);
-    if (r) total -= static_cast<uint32_t>(r->size) + WT_MEM_RECORD_SIZE;
+    if (r) total -= r->size + WT_MEM_RECORD_SIZE;
     void* moved = std::realloc(block, size ? size : 1);
     if (moved) {
-        total += static_cast<uint32_t>(size);
+        total += size;
         if (r) {
             if (by_block) by_block->erase(r->block);
             r->block = moved;
-            r->size = static_cast<int>(size);
+            r->size = size;
             try {
                 (*by_block)[moved] = r;
             } catch (const std::bad_alloc&) {
@@ -230,8 +231,8 @@ const char* wt_mem_name(const void* block) {
     return r ? r->name : nullptr;
 }
 
-int wt_mem_total() {
-    return static_cast<int32_t>(total);
+ptrdiff_t wt_mem_total() {
+    return static_cast<ptrdiff_t>(total);
 }
 
 void wt_mem_set(void* block, int value, size_t count) {
@@ -248,7 +249,7 @@ int wt_mem_deinit() {
         Record* r = first;
         if (show) {
             char text[512];
-            std::snprintf(text, sizeof text, "Pointer not freed before exit! Name: '%s' Size: '%d'",
+            std::snprintf(text, sizeof text, "Pointer not freed before exit! Name: '%s' Size: '%zu'",
                           r->name ? r->name : "(null)", r->size);
             wt_message_box(text, "Memory Info", 0);
         }
@@ -261,7 +262,7 @@ int wt_mem_deinit() {
     }
     delete by_block;
     by_block = nullptr;
-    const int32_t left = static_cast<int32_t>(total);
+    const ptrdiff_t left = static_cast<ptrdiff_t>(total);
     if (left == 0) return 1;
     if (show) {
         char text[128];

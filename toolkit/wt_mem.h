@@ -15,7 +15,9 @@ void* wt_mem_alloc(size_t size);
 void wt_mem_free(void* block);
 void* wt_mem_realloc(void* block, size_t size);
 void wt_mem_set_name(void* block, const char* name);
-int wt_mem_total();
+// Bytes counted now: block sizes, WT_MEM_RECORD_SIZE per record and names;
+// negative when more was freed than allocated.
+ptrdiff_t wt_mem_total();
 void wt_mem_set(void* block, int value, size_t count);
 void wt_mem_copy(void* destination, const void* source, size_t count);
 // 1 when everything was freed, else 0; reports unfreed blocks.

@@ -2,6 +2,8 @@
 // key at a time. Matching is case-sensitive and by prefix; lines are handled in
 // pieces of at most 254 characters. Files written here end every line with
 // CR LF; readers accept LF and CR LF.
+#include "toolkit/wt_strfile.h"
+
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_io.h"
 

@@ -13,6 +13,7 @@
 #include "tools/content/pictures/textures.h"
 #include "tools/content/world/world.h"
 
+#include "temp_dir.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
@@ -60,28 +61,14 @@ bool read_ppm(const std::string& data, int& w, int& h, std::string& rgb) {
 // Every test works in its own temporary folder.
 class ContentTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kwendo_content_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     std::string build_tree(const std::string& name) {
         BuildSummary s;
         std::string err;
-        std::string out = (dir_ / name).string();
+        std::string out = (dir_.path() / name).string();
         EXPECT_EQ(build_content(out, s, err), 1) << err;
         return out;
     }
-    fs::path dir_, old_;
+    kwtest::TempDir dir_{"content"};
 };
 
 const std::string kBin = std::string(KWENDO_BINARY_DIR) + "/bin/";
@@ -217,7 +204,7 @@ TEST_F(ContentTest, TwoRunsGiveIdenticalTrees) {
     // addresses, time or the order of unordered containers.
     if (have_tool("kwendo-content")) {
         int rc = 0;
-        b = (dir_ / "c").string();
+        b = (dir_.path() / "c").string();
         run(kBin + "kwendo-content '" + b + "' >/dev/null 2>&1", &rc);
         ASSERT_EQ(rc, 0);
     }

@@ -1,10 +1,12 @@
-// Test fixture for the engine's data side: a fresh temporary working
-// directory (error.txt lands there), the engine started, and helpers to read
+// Test fixture for the engine's data side: a temporary working folder
+// (error.txt lands there), the engine started, and helpers to read
 // the reports and to write files.
 #pragma once
 
 #include "engine/gen_mem.h"
 #include "engine/lnd_engine.h"
+
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +20,15 @@
 
 class EngineDataTest : public ::testing::Test {
   protected:
-    std::filesystem::path old_dir_;
-    std::filesystem::path dir_;
+    kwtest::TempDir dir_{"engdata"};
 
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        old_dir_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kwendo_engdata_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
         gen_mem_reset_run();
         lnd_init();
     }
 
     void TearDown() override {
         lnd_deinit();
-        std::filesystem::current_path(old_dir_);
-        std::filesystem::remove_all(dir_);
     }
 
     // Everything reported to error.txt so far.

@@ -6,6 +6,8 @@
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,12 +40,6 @@ int count_box(const char* text, const char*, unsigned) {
 class GenMemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kwendo-gen-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
         wt_error_init(&alerts_);
         wt_list_init(&alerts_);
         wt_mem_init(&alerts_);
@@ -55,11 +51,9 @@ class GenMemTest : public ::testing::Test {
     }
     void TearDown() override {
         wt_set_message_box_hook(nullptr);
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
     int alerts_ = 0;
-    std::filesystem::path old_, dir_;
+    kwtest::TempDir dir_{"gen-mem"};
 };
 
 } // namespace
@@ -90,7 +84,7 @@ TEST_F(GenMemTest, CloseRequestGoesThroughTheInstalledHook) {
 }
 
 TEST_F(GenMemTest, NamedAllocationsAndBadFrees) {
-    const int total = wt_mem_total();
+    const auto total = wt_mem_total();
     void* p = gen_mem_alloc(100, "lnd_sort");
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(wt_mem_name(p), "lnd_sort");

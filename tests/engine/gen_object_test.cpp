@@ -236,11 +236,7 @@ TEST_F(GenObject, InitStuffForgetsObjectsAndZonesFreeTypes) {
 }
 
 TEST(GenObjectUninited, OperationsReport) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kwendo_obj_uninit_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    kwtest::TempDir dir("obj-uninit");
     gen_mem_reset_run();
     gen_object o;
     EXPECT_EQ(gen_obj_get(0, &o), 0);
@@ -248,6 +244,4 @@ TEST(GenObjectUninited, OperationsReport) {
     std::ifstream in("error.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("gen_obj_get: the obj system is not inited"), std::string::npos);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
 }

@@ -204,7 +204,7 @@ TEST_F(LndDef, TextureFieldBeforeAnyTexture) {
             const bool ok = reports() == std::vector<std::string>{
                                              "you havent created any texture before initializing "
                                              "TEXTURE_OFFSET_X"};
-            dir_.remove_now();
+            dir_.leave();
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -120,7 +120,7 @@ TEST_F(LndEngine, SwitchesAfterFirstInit) {
         {
             const bool ok = gen_is_enabled(4) == 1 && gen_is_enabled(1) == 0 &&
                             gen_is_enabled(2) == 0 && gen_is_enabled(3) == 0;
-            dir_.remove_now();
+            dir_.leave();
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

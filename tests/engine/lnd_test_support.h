@@ -7,6 +7,8 @@
 #include "engine/lnd_engine.h"
 #include "toolkit/wt_hooks.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,30 +26,7 @@ namespace lndtest {
 namespace fs = std::filesystem;
 
 // A fresh folder that is the current directory while the object lives.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("kwendo_eng_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(path_);
-        old_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~TempDir() { remove_now(); }
-    // Leaves and removes the folder (also for a child process that ends
-    // without running destructors).
-    void remove_now() {
-        std::error_code ec;
-        fs::current_path(old_, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-    fs::path old_;
-};
+using TempDir = kwtest::TempDir;
 
 inline std::vector<std::pair<int, std::string>>& exits() {
     static std::vector<std::pair<int, std::string>> list;

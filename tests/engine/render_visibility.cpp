@@ -2,6 +2,8 @@
 // renderer, without OpenGL.
 #include "engine/lnd_visibility.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +187,7 @@ TEST(Coverage, HiddenTrianglesAreCoveredByEarlierOnes) {
 }
 
 TEST(Coverage, WideViewportIsReportedAndLeavesTable) {
+    kwtest::TempDir dir("coverage"); // the report goes to error.txt
     ASSERT_EQ(lnd_visibility_reset(40, 100), 1);
     ASSERT_EQ(lnd_visibility_triangle(0, 0, 39, 0, 39, 100), 1);
     EXPECT_EQ(lnd_visibility_reset(1000, 100), 0);

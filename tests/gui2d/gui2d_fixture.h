@@ -3,6 +3,8 @@
 
 #include "gui2d/wt_bit.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,16 +20,6 @@ class TempDir : public ::testing::Test {
     void SetUp() override {
         setenv("KWENDO_HEADLESS", "1", 1);
         setenv("KWENDO_UNATTENDED", "1", 1);
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("kwendo-gui2d-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_dir);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static std::vector<unsigned char> read_file(const std::string& name) {
         std::ifstream f(name, std::ios::binary);
@@ -42,8 +34,7 @@ class TempDir : public ::testing::Test {
     // Runs a shell command; true when it exits 0.
     static bool run(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
 
-    std::filesystem::path dir, old_dir;
-    static inline int counter = 0;
+    kwtest::TempDir dir{"gui2d"};
 };
 
 // An 8-bit bitmap of w x h from a list of pixels (row by row).

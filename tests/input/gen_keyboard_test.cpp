@@ -3,6 +3,8 @@
 #include "input/gen_keyboard.h"
 #include "toolkit/wt_hooks.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,21 +23,13 @@ std::string error_log() {
 class KeyboardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kwendo-kbd-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
         gen_mem_reset_run();
         wt_clear_close_requests();
     }
     void TearDown() override {
         gen_keyboard_free();
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
-    std::filesystem::path old_, dir_;
+    kwtest::TempDir dir_{"kbd"};
 };
 
 } // namespace

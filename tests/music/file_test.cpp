@@ -3,6 +3,8 @@
 #include "s3m_build.h"
 #include "toolkit/wt_io.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,22 +16,14 @@ namespace {
 
 class MusicFile : public testing::Test {
   protected:
-    std::filesystem::path old, dir;
+    kwtest::TempDir temp{"music"};
+    std::filesystem::path dir = temp.path();
     WT_IO_CONFIG io{0, nullptr, nullptr};
     void SetUp() override {
-        old = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("kw_music_" + std::to_string(getpid()) + "_" +
-               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(dir / "Music");
-        std::filesystem::current_path(dir);
         wt_io_file_init(&io);
     }
-    void TearDown() override {
-        wt_io_file_deinit();
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { wt_io_file_deinit(); }
 };
 
 TEST_F(MusicFile, LoadsThroughTheFileLayer) {

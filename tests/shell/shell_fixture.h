@@ -12,6 +12,8 @@
 #include "toolkit/wt_hooks.h"
 #include "toolkit/wt_io.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -72,11 +74,7 @@ class ShellWindow : public ::testing::Test {
         else
             unsetenv("KWENDO_HEADLESS");
         setenv("KWENDO_UNATTENDED", "1", 1);
-        old_dir = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("kwendo-shell-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
+        ++counter;
         io_config.ini_file = "user.ini";
         ASSERT_EQ(wt_io_file_init(&io_config), 1);
         io_started = true;
@@ -148,9 +146,6 @@ class ShellWindow : public ::testing::Test {
         wt_dsp_keep_all_modes(0);
         if (io_started) wt_io_file_deinit();
         plat_shutdown();
-        std::filesystem::current_path(old_dir);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // Sends a message through the chain as the dispatcher would.
@@ -187,6 +182,6 @@ class ShellWindow : public ::testing::Test {
     int active = 0, ready = 0, fullscreen = 0;
     bool opened = false, attempted = false;
     std::string open_errors;
-    std::filesystem::path dir, old_dir;
+    kwtest::TempDir dir{"shell"};
     static inline int counter = 0;
 };

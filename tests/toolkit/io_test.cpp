@@ -1,9 +1,11 @@
 // File layer: path mapping, path helpers, archive members (lookup, positions,
-// line reads, writes), damaged archives, shutdown of files left open.
+// line reads, writes), whole-file reads, damaged archives, shutdown of files
+// left open.
 #include "toolkit_fixture.h"
 
 #include "toolkit/wt_archive.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace kwtest;
@@ -128,6 +130,67 @@ TEST_F(ArchiveTest, LookupIgnoresCaseAndSeparatorsAndPrefersTheArchive) {
     EXPECT_EQ(wt_io_exists("data\\texts.txt", 3), 3);
     // Names too long for the lookup go to the disk.
     EXPECT_EQ(wt_io_fopen(std::string(300, 'T').c_str(), "rb"), nullptr);
+}
+
+// Allocator of the whole-file read that can refuse and counts what it does.
+struct CountingAllocator {
+    bool refuse = false;
+    size_t asked = 0;
+    int released = 0;
+    static void* alloc(size_t size, void* user) {
+        auto* self = static_cast<CountingAllocator*>(user);
+        self->asked = size;
+        return self->refuse ? nullptr : std::malloc(size);
+    }
+    static void release(void* block, void* user) {
+        static_cast<CountingAllocator*>(user)->released++;
+        std::free(block);
+    }
+};
+
+TEST_F(ArchiveTest, WholeFileReadTakesExactlyTheFileAndEndsItWithAZero) {
+    write_file("disk.bin", std::string("x\0y\xff", 4));
+    const auto before = wt_mem_total();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Data/Texts.txt", "line one\r\nline two\nlast"}, // a member, not the disk copy
+        {"e", ""},                                         // an empty member
+        {"DISK.BIN", std::string("x\0y\xff", 4)},          // a disk file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WT_IO_WHOLE w{};
+        ASSERT_EQ(wt_io_read_whole(c.name, &w, nullptr), 1);
+        EXPECT_EQ(w.opened, 1);
+        ASSERT_EQ(w.size, c.bytes.size());
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(w.data), w.size), c.bytes);
+        EXPECT_EQ(w.data[w.size], 0);
+        wt_mem_free(w.data);
+    }
+    EXPECT_EQ(wt_mem_total(), before);
+    EXPECT_EQ(wt_io_open_count(), 0);
+
+    WT_IO_WHOLE w{};
+    EXPECT_EQ(wt_io_read_whole("missing.bin", &w, nullptr), 0);
+    EXPECT_EQ(w.opened, 0);
+    EXPECT_EQ(w.data, nullptr);
+    EXPECT_EQ(wt_io_read_whole(nullptr, &w, nullptr), 0);
+
+    // The block comes from the caller's allocator; a refusal fails the read
+    // of a file that exists, and nothing is left open.
+    CountingAllocator counting;
+    const WT_IO_ALLOCATOR mine{CountingAllocator::alloc, CountingAllocator::release, &counting};
+    ASSERT_EQ(wt_io_read_whole("texts", &w, &mine), 1);
+    EXPECT_EQ(counting.asked, w.size + 1);
+    EXPECT_EQ(counting.released, 0);
+    CountingAllocator::release(w.data, &counting);
+    counting.refuse = true;
+    EXPECT_EQ(wt_io_read_whole("texts", &w, &mine), 0);
+    EXPECT_EQ(w.opened, 1);
+    EXPECT_EQ(w.data, nullptr);
+    EXPECT_EQ(wt_io_open_count(), 0);
 }
 
 TEST_F(ArchiveTest, PositionsAreRelativeToTheMemberAndReadsStopAtItsEnd) {
@@ -269,7 +332,7 @@ TEST_F(ToolkitTest, FilesLeftOpenAreReportedAndClosedAtShutdown) {
     write_file("b.txt", "b");
     ASSERT_NE(wt_io_fopen("a.txt", "rb"), nullptr);
     ASSERT_NE(wt_io_fopen("b.txt", "rb"), nullptr);
-    const int before = wt_mem_total();
+    const auto before = wt_mem_total();
     EXPECT_EQ(wt_io_file_deinit(), 1);
     io_started_ = false;
     std::vector<std::string> texts;

@@ -70,7 +70,7 @@ TEST_F(ToolkitTest, ListItemJustReturnedMayBeRemovedDuringIteration) {
 TEST_F(ToolkitTest, ListClearEndsIterationAndFreesOwnedItems) {
     WT_LIST* list = nullptr;
     ASSERT_EQ(wt_list_create(&list), 1);
-    const int before = wt_mem_total();
+    const auto before = wt_mem_total();
     wt_list_append(list, wt_mem_alloc(10));
     wt_list_append(list, wt_mem_alloc(20));
     wt_list_set_owned(list, 1);

@@ -7,7 +7,7 @@
 using namespace kwtest;
 
 TEST_F(ToolkitTest, NamedBlockCountsSizeRecordAndName) {
-    const int before = wt_mem_total();
+    const auto before = wt_mem_total();
     void* p = wt_mem_alloc(100);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(wt_mem_total(), before + 112);
@@ -25,6 +25,20 @@ TEST_F(ToolkitTest, NamedBlockCountsSizeRecordAndName) {
     EXPECT_TRUE(boxes().empty());
 }
 
+TEST_F(ToolkitTest, BlocksOver4GiBAreCountedWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot hand out a block this large";
+#endif
+    // The block is only reserved, never touched.
+    const size_t size = (size_t(1) << 32) + 100;
+    const auto before = wt_mem_total();
+    void* p = wt_mem_alloc(size);
+    if (!p) GTEST_SKIP() << "no room for a block of " << size << " bytes";
+    EXPECT_EQ(wt_mem_total(), before + ptrdiff_t(size) + WT_MEM_RECORD_SIZE);
+    wt_mem_free(p);
+    EXPECT_EQ(wt_mem_total(), before);
+}
+
 TEST_F(ToolkitTest, ForeignBlocksAlertWhateverTheSwitches) {
     void* foreign = std::malloc(8);
     wt_mem_free(foreign); // still freed (the sanitizer build would report a leak)
@@ -39,7 +53,7 @@ TEST_F(ToolkitTest, ForeignBlocksAlertWhateverTheSwitches) {
               "Trying to wt_mem_realloc() something that did not add with wt_mem_malloc()");
     std::free(moved);
 
-    const int before = wt_mem_total();
+    const auto before = wt_mem_total();
     wt_mem_free(nullptr);
     EXPECT_EQ(wt_error_current_code(), 0);
     EXPECT_EQ(wt_mem_realloc(nullptr, 4), nullptr);
@@ -71,7 +85,7 @@ TEST_F(ToolkitTest, DeinitReportsLeftoverBlocks) {
 }
 
 TEST_F(ToolkitTest, StringCreateDestroyCopy) {
-    const int before = wt_mem_total();
+    const auto before = wt_mem_total();
     char* s = nullptr;
     ASSERT_EQ(wt_string_create(&s, "ab", 0), 1);
     EXPECT_EQ(wt_mem_total(), before + 4 + WT_MEM_RECORD_SIZE);

@@ -1,6 +1,7 @@
 // String files: prefix matching, pieces of 254 characters, value sizes, the
 // writer's insertion points and CR LF output, in-place replacement.
 #include "toolkit_fixture.h"
+#include "toolkit/wt_strfile.h"
 
 #include <cstring>
 

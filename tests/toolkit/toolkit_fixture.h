@@ -1,4 +1,4 @@
-// Shared fixture of the toolkit tests: a fresh temporary working directory,
+// Shared fixture of the toolkit tests: a temporary working folder,
 // the toolkit modules started as at program start, and captured message boxes.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,6 @@ inline std::string make_archive(const std::vector<ArchiveMember>& members,
 class ToolkitTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kwendo-tk-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
         boxes().clear();
         wt_set_message_box_hook(capture_box);
         wt_error_global_alerts = 0;
@@ -106,8 +100,6 @@ class ToolkitTest : public ::testing::Test {
         wt_set_message_box_hook(nullptr);
         wt_set_gl_renderer_hook(nullptr);
         wt_set_display_logging_cell(nullptr);
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
     }
 
     // Starts the file layer, optionally with an archive.
@@ -122,7 +114,7 @@ class ToolkitTest : public ::testing::Test {
     int alerts_ = 0;
     WT_IO_CONFIG config_{};
     bool io_started_ = false;
-    std::filesystem::path old_, dir_;
+    TempDir dir_{"tk"};
 };
 
 } // namespace kwtest

@@ -4,6 +4,8 @@
 #include "test_command.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace lndtest;
@@ -24,9 +26,13 @@ TEST(InspectDef, ListsWhatTheFileMade) {
                             "ANIMATED_TEXTURE FIRE = GRASS, 0.5\r\n"
                             "OBJECT_TYPE 2\r\nCATEGORY 1\r\nVAR GRASS\r\nSKILL 1 = 3\r\n"
                             "PARAMETERS walks\r\nLNDVAR_VIEW_DISTANCE 12\r\nBOGUS\r\n");
+    // In a data folder error.txt is the game's own log: the inspector leaves it alone.
+    write_file("error.txt", "the game's log\n");
     int status = -1;
     const std::string out = run("'" + inspect() + "' def level.def", &status);
     EXPECT_EQ(status, 0);
+    std::ifstream log("error.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "the game's log\n");
     for (const char* line :
          {"texture 0 GRASS 4x8 alpha 0 zone 0", "texture 1 FIRE 0x0 alpha 0 zone 0",
           "animation 0 FIRE texture 1 zone 0 frames 1\n  frame 0 GRASS 0.5\n",

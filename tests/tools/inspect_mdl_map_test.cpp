@@ -3,6 +3,7 @@
 // the OBJ export, and failure on unreadable files.
 #include "engine/map_writer.h"
 #include "engine/mdl_writer.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +41,8 @@ const std::string kInspect = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-inspe
 
 class InspectMdlMap : public ::testing::Test {
   protected:
-    std::filesystem::path old_, dir_;
-    void SetUp() override {
-        static std::atomic<int> serial{0};
-        old_ = std::filesystem::current_path();
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("kwendo_inspect_mdl_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-        ASSERT_TRUE(std::filesystem::exists(kInspect)) << kInspect;
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
+    kwtest::TempDir dir_{"inspect-mdl"};
+    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kInspect)) << kInspect; }
     static void write(const std::string& name, const std::vector<uint8_t>& data) {
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), long(data.size()));
@@ -143,6 +131,8 @@ TEST_F(InspectMdlMap, UnreadableFilesFail) {
         EXPECT_NE(r.status, 0) << c;
         EXPECT_NE(r.out.find("kwendo-inspect"), std::string::npos) << c << r.out;
     }
+    // The engine's reports went to standard error, not to a log in this folder.
+    EXPECT_FALSE(std::filesystem::exists("error.txt"));
     write("ok.mdl", mdl_write(mdl_sample({"f1"})));
     EXPECT_NE(run(kInspect + " mdl ok.mdl --bbox 1 2>&1").status, 0);
 }

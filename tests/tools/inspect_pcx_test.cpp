@@ -1,6 +1,7 @@
 // kwendo-inspect pcx against ImageMagick: every corpus picture and pictures
 // made here by ImageMagick (widths even and odd, 2 to 1000 pixels) decode to
 // the same pixels.
+#include "temp_dir.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
@@ -71,20 +72,9 @@ bool have_convert() {
 class InspectPcx : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() / ("kwendo_inspect_pcx_" + std::to_string(::getpid()) +
-                                            "_" + std::to_string(counter++));
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
         inspect_ = fs::path(KWENDO_BINARY_DIR) / "bin" / "kwendo-inspect";
         ASSERT_TRUE(fs::exists(inspect_)) << "build kwendo-inspect first";
         if (!have_convert()) GTEST_SKIP() << "ImageMagick convert is not installed";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::current_path(old_, ec);
-        fs::remove_all(dir_, ec);
     }
 
     // Decodes `file` with both programs and compares.
@@ -108,7 +98,8 @@ class InspectPcx : public ::testing::Test {
         EXPECT_EQ(differ, 0u);
     }
 
-    fs::path dir_, old_, inspect_;
+    kwtest::TempDir dir_{"inspect-pcx"};
+    fs::path inspect_;
 };
 
 TEST_F(InspectPcx, AgreesWithImageMagickOnTheCorpus) {

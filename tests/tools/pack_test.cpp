@@ -8,6 +8,8 @@
 #include "toolkit/wt_mem.h"
 #include "tools/pack/pack_archive.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -43,12 +45,6 @@ std::string flip_case(std::string s, bool upper) {
 class PackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> serial{0};
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("kwendo-pack-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         std::mt19937 rng(7);
         // Files of assorted sizes, the empty one included, in nested folders.
         const std::pair<const char*, size_t> files[] = {
@@ -68,8 +64,6 @@ class PackTest : public ::testing::Test {
     }
     void TearDown() override {
         if (started_) wt_io_file_deinit();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
     void start(const char* archive) {
         wt_error_init(&alerts_);
@@ -84,7 +78,7 @@ class PackTest : public ::testing::Test {
     WT_IO_CONFIG config_{};
     bool started_ = false;
     std::map<std::string, std::string> files_;
-    fs::path old_, dir_;
+    kwtest::TempDir dir_{"pack"};
 };
 
 } // namespace

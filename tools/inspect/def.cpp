@@ -1,7 +1,7 @@
 // kwendo-inspect def FILE: starts the engine without a display, reads the
 // definition file in the current directory and lists what it made: textures,
 // animations, models, object types, the engine variables that differ from
-// their defaults and the reports written to error.txt.
+// their defaults and the engine's reports.
 #include "inspect.h"
 
 #include "engine/gen_mdl.h"
@@ -95,17 +95,8 @@ void list_variables() {
 }
 
 void list_reports() {
-    if (!gen_error_reported()) return;
-    std::FILE* in = std::fopen("error.txt", "rb");
-    if (in == nullptr) return;
-    char line[1024];
-    while (std::fgets(line, sizeof line, in) != nullptr) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        if (text.rfind("Error: ", 0) == 0) std::printf("report %s\n", text.c_str() + 7);
-    }
-    std::fclose(in);
+    for (const std::string& text : inspect_reports())
+        std::printf("report %s\n", text.c_str());
 }
 
 int inspect_def(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using InspectFn = int (*)(int argc, char** argv); // argv[0] is the command name
@@ -14,3 +15,8 @@ struct InspectRegistration {
 // Reads a whole file through the file layer (so archive members work too).
 // Returns false when it cannot be opened or read.
 bool inspect_read_all(const char* name, std::vector<uint8_t>* out);
+
+// The texts of the engine's error reports of this run ("Error: " removed).
+// The inspector keeps the engine's log in a temporary file: it never writes
+// error.txt, which in a data folder is the game's own log.
+std::vector<std::string> inspect_reports();

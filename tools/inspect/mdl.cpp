@@ -18,12 +18,10 @@
 
 namespace {
 
-// The engine's reports of this run, from error.txt, to standard error.
+// The engine's reports of this run, to standard error.
 void echo_reports() {
-    if (!gen_error_reported()) return;
-    std::ifstream in("error.txt");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Error: ", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
+    for (const std::string& text : inspect_reports())
+        std::fprintf(stderr, "Error: %s\n", text.c_str());
 }
 
 void decode(const mdl_model* m, const mdl_packed_vertex& p, float out[3]) {

@@ -25,10 +25,13 @@
 #include "engine/lnd_height.h"
 #include "engine/lnd_map.h"
 #include "engine/lnd_render.h"
+#include "gui2d/wt_bit.h"
 #include "platform/plat_gl.h"
 #include "platform/plat_msg.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
+#include "shell/wt_gl.h"
+#include "shell/wt_snapshot.h"
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_hooks.h"
 #include "toolkit/wt_io.h"
@@ -310,6 +313,11 @@ int main(int argc, char** argv) {
     int cw = o.width, ch = o.height, cx = 0, cy = 0;
     plat_window_client_rect(wnd, &cx, &cy, &cw, &ch);
     glViewport(0, 0, cw, ch);
+    // Snapshots are the shell's: its context is this one, its view the window.
+    wt_gl_adopt_current();
+    wt_bitmap view{};
+    view.width = view.base_width = static_cast<int16_t>(cw);
+    view.height = view.base_height = static_cast<int16_t>(ch);
 
     lnd_init();
     const bool have_font = file_readable("GFX\\font.pcx");
@@ -367,7 +375,7 @@ int main(int argc, char** argv) {
             last_ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
             print_overlay(have_font, last_ms, last);
             if (i == o.flythrough - 1 && !o.snapshot.empty() &&
-                !view_save_tga(o.snapshot, cw, ch)) {
+                !wt_bit_save(&view, o.snapshot.c_str(), nullptr, 0)) {
                 std::fprintf(stderr, "kwendo-view: cannot write %s\n", o.snapshot.c_str());
                 rc = 1;
             }
@@ -399,8 +407,9 @@ int main(int argc, char** argv) {
                     // Draw the frame again and save it before it is shown.
                     lnd_render(&map);
                     print_overlay(have_font, last_ms, last);
-                    const std::string name = view_next_snapshot_name();
-                    if (view_save_tga(name, cw, ch)) std::printf("saved %s\n", name.c_str());
+                    char name[32] = "";
+                    wt_snapshot_next_name(name, sizeof name);
+                    if (wt_snapshot_of(&view)) std::printf("saved %s\n", name);
                 }
             }
             const auto now = clock::now();
@@ -432,7 +441,7 @@ int main(int argc, char** argv) {
         }
         if (!o.snapshot.empty()) {
             lnd_render(&map);
-            if (!view_save_tga(o.snapshot, cw, ch)) rc = 1;
+            if (!wt_bit_save(&view, o.snapshot.c_str(), nullptr, 0)) rc = 1;
         }
     }
     if (gen_error_reported())

@@ -1,6 +1,6 @@
 // Generated scene of the level viewer: a hilly map with a few textures, a sky
 // and sprites made in memory, for looking at the renderer and timing it
-// without any data files. Also the fly-through path and snapshot files.
+// without any data files. Also the fly-through path.
 #include "view.h"
 
 #include "engine/gen_bitmap.h"
@@ -179,44 +179,3 @@ view_camera view_flight_camera(const lnd_map* map, double u) {
     return c;
 }
 
-int view_save_tga(const std::string& file, int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) return 0;
-    uint8_t header[18] = {0};
-    header[2] = 2; // uncompressed true colour
-    header[12] = static_cast<uint8_t>(width & 0xFF);
-    header[13] = static_cast<uint8_t>(width >> 8);
-    header[14] = static_cast<uint8_t>(height & 0xFF);
-    header[15] = static_cast<uint8_t>(height >> 8);
-    header[16] = 24;
-    header[17] = 0x20; // rows stored top first
-    std::fwrite(header, 1, sizeof header, f);
-    const size_t row = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> out(rgb.size());
-    for (int y = 0; y < height; ++y) {
-        // OpenGL reads the bottom row first; the file starts with the top row, in BGR.
-        const uint8_t* src = &rgb[(height - 1 - y) * row];
-        uint8_t* dst = &out[y * row];
-        for (size_t i = 0; i < row; i += 3) {
-            dst[i] = src[i + 2];
-            dst[i + 1] = src[i + 1];
-            dst[i + 2] = src[i];
-        }
-    }
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return (std::fclose(f) == 0 && ok) ? 1 : 0;
-}
-
-std::string view_next_snapshot_name() {
-    char name[32];
-    for (int i = 0; i < 10000; ++i) {
-        std::snprintf(name, sizeof name, "Snap%04d.tga", i);
-        if (!std::filesystem::exists(name)) return name;
-    }
-    return "Snap9999.tga";
-}

@@ -1,5 +1,4 @@
-// Level viewer: shared pieces of kwendo-view (generated scene, snapshots,
-// camera path).
+// Level viewer: shared pieces of kwendo-view (generated scene, camera path).
 #pragma once
 
 #include <cstdint>
@@ -17,13 +16,6 @@ int view_texture_from_rgba(const char* name, int width, int height,
 // (no files): sets the map, cell size and sky variables and allocates `map`.
 // Returns 1 on success.
 int view_build_hills(lnd_map* map, int size);
-
-// Saves the current back buffer (width x height) as an uncompressed 24-bit
-// TGA file. Returns 1 on success.
-int view_save_tga(const std::string& file, int width, int height);
-
-// Next free name "Snap%04d.tga" in the current folder.
-std::string view_next_snapshot_name();
 
 // Camera on the fly-through path at fraction u (0..1) of the closed loop
 // around the map: position and angles (x pitch, y heading).

@@ -17,7 +17,10 @@
 #include "toolkit/wt_mem.h"
 #include "tools/content/core/build.h"
 
+#include "temp_dir.h"
+
 #include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,19 +42,15 @@ constexpr int W = 320, H = 240;
 } // namespace
 
 TEST(HudIcon, ThreeEnergyHeartsShowAtTheTopLeft) {
-    fs::path dir = fs::temp_directory_path() / ("kwendo_hud_icon_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    // The game's data is built into the temporary folder, which is the data folder.
+    kwtest::TempDir dir("hud-icon");
     content::BuildSummary s;
     std::string err;
-    ASSERT_EQ(content::build_content(dir.string(), s, err), 1) << err;
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_EQ(content::build_content(dir.path().string(), s, err), 1) << err;
 
     plat_init(PLAT_AUTO);
     if (plat_headless()) {
         plat_shutdown();
-        fs::current_path(old);
-        fs::remove_all(dir);
         GTEST_SKIP() << "no display";
     }
     plat_hwnd wnd = plat_window_create("hud icon", -1, -1, W, H, proc);
@@ -112,7 +111,4 @@ TEST(HudIcon, ThreeEnergyHeartsShowAtTheTopLeft) {
     lnd_deinit();
     gen_gl_set_ready(0);
     plat_shutdown();
-    fs::current_path(old);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -3,6 +3,7 @@
 // water seen from the west. Needs a display (runs under Xvfb).
 #include "tools/content/core/build.h"
 
+#include "temp_dir.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,8 @@ TEST(ShowcaseView, FourSidesShowSkyGroundLavaAndWater) {
     if (!fs::exists(view)) GTEST_SKIP() << "kwendo-view is not built";
     if (run(view + " 2>&1").find("--camera") == std::string::npos)
         GTEST_SKIP() << "kwendo-view has no --camera option";
-    fs::path dir =
-        fs::temp_directory_path() / ("kwendo_showcase_view_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    kwtest::TempDir temp("showcase-view");
+    const fs::path dir = temp.path();
     content::BuildSummary s;
     std::string err;
     ASSERT_EQ(content::build_content(dir.string(), s, err), 1) << err;
@@ -117,6 +117,4 @@ TEST(ShowcaseView, FourSidesShowSkyGroundLavaAndWater) {
         << "no water seen from the west";
     EXPECT_LT(share(pics[0], 0, pics[0].h / 3, waterish), 0.01)
         << "the sky must not pass for water";
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir, ec);
 }

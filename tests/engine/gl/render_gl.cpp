@@ -13,6 +13,8 @@
 #include "platform/plat_gl.h"
 #include "platform/plat_window.h"
 
+#include "temp_dir.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -52,12 +54,6 @@ plat_lresult test_proc(plat_hwnd h, uint32_t m, plat_wparam w, plat_lparam l) {
 class RenderGl : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("kwendo_render_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
         plat_init(PLAT_AUTO);
         if (plat_headless()) GTEST_SKIP() << "no display";
         wnd_ = plat_window_create("render test", -1, -1, W, H, test_proc);
@@ -81,9 +77,6 @@ class RenderGl : public ::testing::Test {
         if (engine_) lnd_deinit();
         gen_gl_set_ready(0);
         plat_shutdown();
-        std::error_code ec;
-        fs::current_path(old_, ec);
-        fs::remove_all(dir_, ec);
     }
 
     // Texture slot from rows of colours (top row first).
@@ -151,7 +144,7 @@ class RenderGl : public ::testing::Test {
         return Rgb{p[0], p[1], p[2]};
     }
 
-    fs::path dir_, old_;
+    kwtest::TempDir dir_{"render"};
     plat_hwnd wnd_ = 0;
     bool engine_ = false;
     lnd_map map_{};

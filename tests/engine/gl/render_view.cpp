@@ -1,5 +1,7 @@
 // kwendo-view: the timed fly-through over a generated hilly map, with and
 // without the coverage culling, and its snapshot.
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,17 +30,6 @@ class ViewTool : public ::testing::Test {
         exe_ = fs::path(KWENDO_BINARY_DIR) / "bin" / "kwendo-view";
         if (!fs::exists(exe_)) GTEST_SKIP() << "kwendo-view is not built";
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        static std::atomic<int> counter{0};
-        dir_ = fs::temp_directory_path() /
-               ("kwendo_view_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(dir_);
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!old_.empty()) fs::current_path(old_, ec);
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
     // Runs the tool; returns its exit status and fills *out with its output.
@@ -64,7 +55,8 @@ class ViewTool : public ::testing::Test {
         return f;
     }
 
-    fs::path exe_, dir_, old_;
+    fs::path exe_;
+    kwtest::TempDir dir_{"view"};
 };
 
 TEST_F(ViewTool, CullingDrawsFewerTrianglesAndObjects) {
@@ -89,7 +81,8 @@ TEST_F(ViewTool, CullingDrawsFewerTrianglesAndObjects) {
     EXPECT_LT(on.obj, off.obj);
     EXPECT_EQ(on.obj + on.obj_culled, off.obj);
 
-    // The snapshot: an uncompressed 24-bit TGA of the window, top row first.
+    // The snapshot, written by the shell's snapshot writer: an uncompressed
+    // 24-bit TGA of the window, bottom row first as OpenGL reads it.
     std::ifstream tga("last.tga", std::ios::binary);
     ASSERT_TRUE(tga.good());
     unsigned char h[18];
@@ -98,7 +91,7 @@ TEST_F(ViewTool, CullingDrawsFewerTrianglesAndObjects) {
     EXPECT_EQ(h[12] | h[13] << 8, 320);
     EXPECT_EQ(h[14] | h[15] << 8, 240);
     EXPECT_EQ(h[16], 24);
-    EXPECT_EQ(h[17], 0x20);
+    EXPECT_EQ(h[17], 0);
     EXPECT_EQ(fs::file_size("last.tga"), 18u + 320u * 240u * 3u);
 }
 
