@@ -15,11 +15,11 @@ TEST_F(GameTest, StartPositionsAndFigureTypes) {
     map.objects = {make_object(1, 100, 0, 100, 1.0), make_object(2, 200, 0, 200), make_object(1, 60, 0, 60)};
     ASSERT_TRUE(load(map));
     EXPECT_EQ(lndtest::count_reports("There's more than one player start position in the map!"), 1);
-    EXPECT_EQ(object(player_start).x, 100.0);
+    EXPECT_EQ(+object(player_start).x, 100.0);
     EXPECT_FLOAT_EQ(player.heading, 1.0f);
     EXPECT_EQ(partner_position[0], 200.0);
-    EXPECT_EQ(object(player_start).skill[0], PLAYER_OBJECT_MARK);
-    EXPECT_EQ(object(player_shadow).type, 5);
+    EXPECT_EQ(+object(player_start).skill[0], PLAYER_OBJECT_MARK);
+    EXPECT_EQ(+object(player_shadow).type, 5);
     EXPECT_EQ(gen_global_var_get(LNDVAR_TERRAIN_VISIBILITY), 1.0);
     EXPECT_EQ(in_game, 1);
     level_end();
@@ -30,8 +30,8 @@ TEST_F(GameTest, StartPositionsAndFigureTypes) {
     map.objects.pop_back();
     clear_reports();
     ASSERT_TRUE(load(map));
-    EXPECT_EQ(object(player_start).type, 2);
-    EXPECT_EQ(object(find_type(1)).x, 200.0); // the partner figure took type 1
+    EXPECT_EQ(+object(player_start).type, 2);
+    EXPECT_EQ(+object(find_type(1)).x, 200.0); // the partner figure took type 1
     EXPECT_EQ(lndtest::reports(), std::vector<std::string>{});
 }
 
@@ -107,9 +107,9 @@ TEST_F(GameTest, ParticlesMoveFadeAndDropWhenTheTableIsFull) {
     particle_ring(15, 100, 5, 100, 5.0f, 0.06f, 1.0f, 0.0f);
     ASSERT_EQ(particles_active(), 8);
     const int first = particles[0].object;
-    EXPECT_EQ(object(first).x, -9999.0);
+    EXPECT_EQ(+object(first).x, -9999.0);
     particles_step();
-    EXPECT_EQ(object(first).x, -9999.0); // waits one step with delay 0
+    EXPECT_EQ(+object(first).x, -9999.0); // waits one step with delay 0
     particles_step();
     EXPECT_FLOAT_EQ(float(object(first).z), 100 - 5 - 1);
     EXPECT_NEAR(object(first).alpha, 1 - 0.06, 1e-6);
