@@ -206,3 +206,92 @@ TEST_F(GameTest, RunsFromTheSameSeedAgree) {
 }
 
 } // namespace
+
+namespace {
+
+int g_device_keys[256];
+int device_key(int dik) { return dik >= 0 && dik < 256 ? g_device_keys[dik] : 0; }
+
+class OptionKeysTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::memset(g_device_keys, 0, sizeof g_device_keys);
+        demo_set_device_key_hook(device_key);
+    }
+    void TearDown() override {
+        demo_set_device_key_hook(nullptr);
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(OptionKeysTest, PauseSkyFogAndInvulnerability) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160)};
+    ASSERT_TRUE(load_and_settle(map));
+    g_device_keys[25] = 1; // P: one toggle per press
+    run(5);
+    EXPECT_EQ(paused, 1);
+    const uint64_t h = game_state_hash();
+    g_device_keys[25] = 0;
+    run(5);
+    EXPECT_EQ(game_state_hash(), h);
+    g_device_keys[25] = 1;
+    run(1);
+    g_device_keys[25] = 0;
+    EXPECT_EQ(paused, 0);
+
+    const int sky = pref_sky;
+    g_device_keys[31] = 1; // S, held: toggles every 31 steps
+    run(31);
+    EXPECT_EQ(pref_sky, !sky);
+    run(1);
+    EXPECT_EQ(pref_sky, sky);
+    g_device_keys[31] = 0;
+    run(40);
+    g_device_keys[157] = g_device_keys[23] = 1; // Control + I needs Shift in the keyboard vector
+    run(1);
+    EXPECT_EQ(player.invulnerable, 0);
+    hold(GEN_KEYBOARD_SHIFT, true);
+    run(1);
+    EXPECT_EQ(player.invulnerable, 1);
+    EXPECT_EQ(object(player_start).red, 0.0f);
+    player_hurt(1);
+    EXPECT_EQ(player.player_energy, 3);
+}
+
+TEST_F(OptionKeysTest, NoPauseDuringPlayback) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160)};
+    demo_playback_start(100, 0);
+    ASSERT_TRUE(load(map));
+    g_device_keys[25] = 1;
+    run(5);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(game_steps, 5);
+}
+
+TEST_F(GameTest, StrafingLevelsKeepTheHeadingAndSendRollingObjects) {
+    lndtest::write_file("levels.eng", "LEVEL 0\r\nLEVEL_TYPE 1\r\n");
+    init_levels_information("levels.eng");
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160, 0.5)};
+    ASSERT_TRUE(load_and_settle(map));
+    int rolling = 0;
+    for (int i = 0; i < ENEMIES_MAX; i++) rolling += enemies[i].active && enemies[i].state == -800;
+    EXPECT_EQ(rolling, 30);
+    EXPECT_EQ(player.heading, 0.0f);
+    const double x = px(), z = pz();
+    hold(75, true);
+    run(10);
+    hold(75, false);
+    EXPECT_NEAR(px(), x - 13.9, 0.01);
+    EXPECT_NEAR(pz(), z, 0.5); // each step turns by 0.015 before the heading returns to 0
+    EXPECT_EQ(player.heading, 0.0f);
+    hold(80, true); // down walks straight back
+    run(10);
+    hold(80, false);
+    EXPECT_NEAR(pz(), z + 13.9, 0.5);
+}
+
+} // namespace
