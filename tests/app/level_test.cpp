@@ -141,7 +141,9 @@ TestMap busy_map() {
     map.objects = {make_object(1, 160, 0, 160),  make_object(2, 160, 0, 40),    make_object(200, 100, 0, 120),
                    make_object(205, 220, 0, 200), make_object(210, 120, 0, 200), make_object(211, 200, 0, 120),
                    make_object(212, 80, 30, 80),  make_object(213, 160, 0, 20),  make_object(215, 0, 0, 0),
-                   make_object(214, 240, 0, 240), make_object(299, 150, 0, 100), make_object(299, 180, 0, 60)};
+                   make_object(214, 240, 0, 240), make_object(299, 150, 0, 100), make_object(299, 180, 0, 60),
+                   make_object(220, 60, 0, 200),  make_object(250, 250, 0, 60),  make_object(230, 40, 0, 280),
+                   make_object(192, 40, 0, 280),  make_object(192, 140, 0, 280), make_object(192, 140, 0, 240)};
     return map;
 }
 
@@ -167,10 +169,14 @@ TEST_F(GameTest, RecordingReplaysTheSameStateAtEveryStep) {
     ASSERT_EQ(hashes.size(), 1500u);
     const int steps = movement_step, values = rand_index;
     EXPECT_GT(values, 100);
+    EXPECT_GT(effect_count(9), 0); // an animal noticed the player
     EXPECT_EQ(gen_error_reported(), 0);
     demo_recording = 0;
     level_end();
     EXPECT_EQ(movement_step, steps); // the recording stays in the tables
+    // Engine variables outlive a level (a death fades the colours): start afresh.
+    lnd_deinit();
+    lnd_init();
 
     std::memset(gen_keyboard_vector, 0, 256);
     game_random_seed(99999);
@@ -202,6 +208,8 @@ TEST_F(GameTest, RunsFromTheSameSeedAgree) {
             else ASSERT_EQ(game_state_hash(), first[i]) << i;
         }
         level_end();
+        lnd_deinit();
+        lnd_init();
     }
 }
 
@@ -292,6 +300,35 @@ TEST_F(GameTest, StrafingLevelsKeepTheHeadingAndSendRollingObjects) {
     run(10);
     hold(80, false);
     EXPECT_NEAR(pz(), z + 13.9, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameTest, DataErrorsAreReportedAndTheStepGoesOn) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160), make_object(296, 40, 0, 40), make_object(290, 60, 0, 40),
+                   make_object(291, 80, 0, 40)};
+    ASSERT_TRUE(load(map));
+    EXPECT_EQ(lndtest::count_reports("shadow not defined for object type 291"), 1);
+    run(2);
+    EXPECT_EQ(lndtest::count_reports("wrong object shape -> 7"), 2);
+    EXPECT_EQ(lndtest::count_reports("wrong object movement type -> 77"), 2);
+    // An object whose slot number is out of the table.
+    const int n = find_type(290);
+    gen_object o = object(n);
+    o.skill[7] = 120;
+    gen_obj_set(n, &o);
+    run(1);
+    EXPECT_EQ(lndtest::count_reports("wrong enemy number -> 120"), 1);
+
+    level_end();
+    clear_reports();
+    map.objects = {make_object(1, 160, 0, 160)};
+    for (int i = 0; i < 121; i++) map.objects.push_back(make_object(214, 20 + i % 11 * 25, 0, 20 + i / 11 * 25));
+    ASSERT_TRUE(load(map));
+    EXPECT_EQ(lndtest::reports(), std::vector<std::string>{"Too many enemies"});
 }
 
 } // namespace
