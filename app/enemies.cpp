@@ -26,6 +26,12 @@ struct shadow_update {
 
 bool in(int v, int low, int high) { return v >= low && v <= high; }
 
+// gen_approach on a field of the packed object record, through an aligned copy.
+float approached(float value, float target, float step) {
+    gen_approach(&value, target, step);
+    return value;
+}
+
 double horizontal_distance(double x1, double z1, double x2, double z2) {
     return std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
 }
@@ -255,17 +261,17 @@ void bouncer(enemy_slot& e, gen_object& o) {
     o.angle_y += o.skill[5];
     if (e.squash_length > 0) {
         e.squash_length -= 1;
-        gen_approach(&o.scale_x, e.scale[0] * 2, e.scale[0] / 15);
-        gen_approach(&o.scale_z, e.scale[2] * 2, e.scale[2] / 15);
-        gen_approach(&o.scale_y, e.scale[1] / 2, e.scale[1] / 7.5f);
+        o.scale_x = approached(o.scale_x, e.scale[0] * 2, e.scale[0] / 15);
+        o.scale_z = approached(o.scale_z, e.scale[2] * 2, e.scale[2] / 15);
+        o.scale_y = approached(o.scale_y, e.scale[1] / 2, e.scale[1] / 7.5f);
         return;
     }
     o.y += e.bounce_speed;
     e.bounce_speed -= 0.03f;
     if (e.bounce_start_speed != 0) {
-        gen_approach(&o.scale_x, e.scale[0], e.scale[0] / 30);
-        gen_approach(&o.scale_z, e.scale[2], e.scale[2] / 30);
-        gen_approach(&o.scale_y, e.scale[1], e.scale[1] / 3.75f);
+        o.scale_x = approached(o.scale_x, e.scale[0], e.scale[0] / 30);
+        o.scale_z = approached(o.scale_z, e.scale[2], e.scale[2] / 30);
+        o.scale_y = approached(o.scale_y, e.scale[1], e.scale[1] / 3.75f);
     }
     const double ground = double(level_height(o.x, o.z)) + 1;
     if (o.y < ground) {

@@ -111,7 +111,7 @@ void pick_up(gen_object& o) {
 }
 
 void collide_cylinder(gen_object& o, double d2) {
-    const double x = player.player_pos[0], y = player.player_pos[1], z = player.player_pos[2];
+    const double y = player.player_pos[1];
     const float radius = o.skill[2];
     if (!(d2 < double(radius) * radius) || !(o.y < y + player.player_height)) return;
     const double top = o.y + o.skill[4];
@@ -127,8 +127,6 @@ void collide_cylinder(gen_object& o, double d2) {
         const double px = player.player_prev_pos[0] - o.x, pz = player.player_prev_pos[1] - o.z;
         if (px * px + pz * pz < double(radius) * radius && player.vspeed > 0) player.vspeed = 0;
     }
-    (void)x;
-    (void)z;
     if (hazard_type(o.type)) player_hurt(1);
     pick_up(o);
 }
@@ -651,10 +649,14 @@ void player_step() {
     if (!have_object) o = gen_object{};
     bool landing = false;
     if (player.jump_pose) {
-        approach(&o.animation_phase, 0.5f, 0.025f);
+        float phase = o.animation_phase;
+        approach(&phase, 0.5f, 0.025f);
+        o.animation_phase = phase;
     } else if (o.animation == 1 && o.animation_phase < 0.999f) {
         landing = true;
-        approach(&o.animation_phase, 0.999f, o.animation_phase > 0.85f ? 0.0055f : 0.08f);
+        float phase = o.animation_phase;
+        approach(&phase, 0.999f, phase > 0.85f ? 0.0055f : 0.08f);
+        o.animation_phase = phase;
     } else if (player.moving != 0) {
         o.animation = 0;
         o.animation_phase += 0.02f * std::sqrt(dx * dx + dz * dz);

@@ -56,6 +56,13 @@ inline std::string standard_types() {
     type(215, {{1, 45}, {4, 5}, {5, 0.1f}, {7, 5}});  // launched object
     type(265, {{1, 45}, {4, 5}, {5, 0.1f}, {7, 5}});
     type(266, {{1, 45}, {4, 5}, {5, 0.1f}, {7, 5}});
+    type(220, {{1, 1}, {2, 8}, {4, 10}, {6, 0.02f}, {7, 5}}); // flying insect
+    type(230, {{1, 20}, {2, 10}, {4, 10}, {6, 0.01f}, {7, 5}}); // ground path follower
+    type(250, {{1, 5}, {2, 12}, {4, 30}, {6, 0.01f}, {7, 5}}); // animal with three attack poses
+    type(192, {});
+    type(296, {{0, 7}});                                // a shape that does not exist
+    type(290, {{1, 77}, {7, -1}});                      // a movement that does not exist
+    type(291, {{1, 1}});                                // acting, but no shadow type
     type(297, {{2, 10}, {4, 20}});                     // energy +1
     type(298, {{2, 10}, {4, 20}});                     // energy full
     type(299, {{2, 10}, {4, 20}});                     // key

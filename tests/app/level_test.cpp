@@ -15,11 +15,11 @@ TEST_F(GameTest, StartPositionsAndFigureTypes) {
     map.objects = {make_object(1, 100, 0, 100, 1.0), make_object(2, 200, 0, 200), make_object(1, 60, 0, 60)};
     ASSERT_TRUE(load(map));
     EXPECT_EQ(lndtest::count_reports("There's more than one player start position in the map!"), 1);
-    EXPECT_EQ(object(player_start).x, 100.0);
+    EXPECT_EQ(+object(player_start).x, 100.0);
     EXPECT_FLOAT_EQ(player.heading, 1.0f);
     EXPECT_EQ(partner_position[0], 200.0);
-    EXPECT_EQ(object(player_start).skill[0], PLAYER_OBJECT_MARK);
-    EXPECT_EQ(object(player_shadow).type, 5);
+    EXPECT_EQ(+object(player_start).skill[0], PLAYER_OBJECT_MARK);
+    EXPECT_EQ(+object(player_shadow).type, 5);
     EXPECT_EQ(gen_global_var_get(LNDVAR_TERRAIN_VISIBILITY), 1.0);
     EXPECT_EQ(in_game, 1);
     level_end();
@@ -30,8 +30,8 @@ TEST_F(GameTest, StartPositionsAndFigureTypes) {
     map.objects.pop_back();
     clear_reports();
     ASSERT_TRUE(load(map));
-    EXPECT_EQ(object(player_start).type, 2);
-    EXPECT_EQ(object(find_type(1)).x, 200.0); // the partner figure took type 1
+    EXPECT_EQ(+object(player_start).type, 2);
+    EXPECT_EQ(+object(find_type(1)).x, 200.0); // the partner figure took type 1
     EXPECT_EQ(lndtest::reports(), std::vector<std::string>{});
 }
 
@@ -107,9 +107,9 @@ TEST_F(GameTest, ParticlesMoveFadeAndDropWhenTheTableIsFull) {
     particle_ring(15, 100, 5, 100, 5.0f, 0.06f, 1.0f, 0.0f);
     ASSERT_EQ(particles_active(), 8);
     const int first = particles[0].object;
-    EXPECT_EQ(object(first).x, -9999.0);
+    EXPECT_EQ(+object(first).x, -9999.0);
     particles_step();
-    EXPECT_EQ(object(first).x, -9999.0); // waits one step with delay 0
+    EXPECT_EQ(+object(first).x, -9999.0); // waits one step with delay 0
     particles_step();
     EXPECT_FLOAT_EQ(float(object(first).z), 100 - 5 - 1);
     EXPECT_NEAR(object(first).alpha, 1 - 0.06, 1e-6);
@@ -141,7 +141,9 @@ TestMap busy_map() {
     map.objects = {make_object(1, 160, 0, 160),  make_object(2, 160, 0, 40),    make_object(200, 100, 0, 120),
                    make_object(205, 220, 0, 200), make_object(210, 120, 0, 200), make_object(211, 200, 0, 120),
                    make_object(212, 80, 30, 80),  make_object(213, 160, 0, 20),  make_object(215, 0, 0, 0),
-                   make_object(214, 240, 0, 240), make_object(299, 150, 0, 100), make_object(299, 180, 0, 60)};
+                   make_object(214, 240, 0, 240), make_object(299, 150, 0, 100), make_object(299, 180, 0, 60),
+                   make_object(220, 60, 0, 200),  make_object(250, 250, 0, 60),  make_object(230, 40, 0, 280),
+                   make_object(192, 40, 0, 280),  make_object(192, 140, 0, 280), make_object(192, 140, 0, 240)};
     return map;
 }
 
@@ -167,10 +169,14 @@ TEST_F(GameTest, RecordingReplaysTheSameStateAtEveryStep) {
     ASSERT_EQ(hashes.size(), 1500u);
     const int steps = movement_step, values = rand_index;
     EXPECT_GT(values, 100);
+    EXPECT_GT(effect_count(9), 0); // an animal noticed the player
     EXPECT_EQ(gen_error_reported(), 0);
     demo_recording = 0;
     level_end();
     EXPECT_EQ(movement_step, steps); // the recording stays in the tables
+    // Engine variables outlive a level (a death fades the colours): start afresh.
+    lnd_deinit();
+    lnd_init();
 
     std::memset(gen_keyboard_vector, 0, 256);
     game_random_seed(99999);
@@ -202,7 +208,127 @@ TEST_F(GameTest, RunsFromTheSameSeedAgree) {
             else ASSERT_EQ(game_state_hash(), first[i]) << i;
         }
         level_end();
+        lnd_deinit();
+        lnd_init();
     }
+}
+
+} // namespace
+
+namespace {
+
+int g_device_keys[256];
+int device_key(int dik) { return dik >= 0 && dik < 256 ? g_device_keys[dik] : 0; }
+
+class OptionKeysTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::memset(g_device_keys, 0, sizeof g_device_keys);
+        demo_set_device_key_hook(device_key);
+    }
+    void TearDown() override {
+        demo_set_device_key_hook(nullptr);
+        GameTest::TearDown();
+    }
+};
+
+TEST_F(OptionKeysTest, PauseSkyFogAndInvulnerability) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160)};
+    ASSERT_TRUE(load_and_settle(map));
+    g_device_keys[25] = 1; // P: one toggle per press
+    run(5);
+    EXPECT_EQ(paused, 1);
+    const uint64_t h = game_state_hash();
+    g_device_keys[25] = 0;
+    run(5);
+    EXPECT_EQ(game_state_hash(), h);
+    g_device_keys[25] = 1;
+    run(1);
+    g_device_keys[25] = 0;
+    EXPECT_EQ(paused, 0);
+
+    const int sky = pref_sky;
+    g_device_keys[31] = 1; // S, held: toggles every 31 steps
+    run(31);
+    EXPECT_EQ(pref_sky, !sky);
+    run(1);
+    EXPECT_EQ(pref_sky, sky);
+    g_device_keys[31] = 0;
+    run(40);
+    g_device_keys[157] = g_device_keys[23] = 1; // Control + I needs Shift in the keyboard vector
+    run(1);
+    EXPECT_EQ(player.invulnerable, 0);
+    hold(GEN_KEYBOARD_SHIFT, true);
+    run(1);
+    EXPECT_EQ(player.invulnerable, 1);
+    EXPECT_EQ(object(player_start).red, 0.0f);
+    player_hurt(1);
+    EXPECT_EQ(player.player_energy, 3);
+}
+
+TEST_F(OptionKeysTest, NoPauseDuringPlayback) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160)};
+    demo_playback_start(100, 0);
+    ASSERT_TRUE(load(map));
+    g_device_keys[25] = 1;
+    run(5);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(game_steps, 5);
+}
+
+TEST_F(GameTest, StrafingLevelsKeepTheHeadingAndSendRollingObjects) {
+    lndtest::write_file("levels.eng", "LEVEL 0\r\nLEVEL_TYPE 1\r\n");
+    init_levels_information("levels.eng");
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160, 0.5)};
+    ASSERT_TRUE(load_and_settle(map));
+    int rolling = 0;
+    for (int i = 0; i < ENEMIES_MAX; i++) rolling += enemies[i].active && enemies[i].state == -800;
+    EXPECT_EQ(rolling, 30);
+    EXPECT_EQ(player.heading, 0.0f);
+    const double x = px(), z = pz();
+    hold(75, true);
+    run(10);
+    hold(75, false);
+    EXPECT_NEAR(px(), x - 13.9, 0.01);
+    EXPECT_NEAR(pz(), z, 0.5); // each step turns by 0.015 before the heading returns to 0
+    EXPECT_EQ(player.heading, 0.0f);
+    hold(80, true); // down walks straight back
+    run(10);
+    hold(80, false);
+    EXPECT_NEAR(pz(), z + 13.9, 0.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameTest, DataErrorsAreReportedAndTheStepGoesOn) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160), make_object(296, 40, 0, 40), make_object(290, 60, 0, 40),
+                   make_object(291, 80, 0, 40)};
+    ASSERT_TRUE(load(map));
+    EXPECT_EQ(lndtest::count_reports("shadow not defined for object type 291"), 1);
+    run(2);
+    EXPECT_EQ(lndtest::count_reports("wrong object shape -> 7"), 2);
+    EXPECT_EQ(lndtest::count_reports("wrong object movement type -> 77"), 2);
+    // An object whose slot number is out of the table.
+    const int n = find_type(290);
+    gen_object o = object(n);
+    o.skill[7] = 120;
+    gen_obj_set(n, &o);
+    run(1);
+    EXPECT_EQ(lndtest::count_reports("wrong enemy number -> 120"), 1);
+
+    level_end();
+    clear_reports();
+    map.objects = {make_object(1, 160, 0, 160)};
+    for (int i = 0; i < 121; i++) map.objects.push_back(make_object(214, 20 + i % 11 * 25, 0, 20 + i / 11 * 25));
+    ASSERT_TRUE(load(map));
+    EXPECT_EQ(lndtest::reports(), std::vector<std::string>{"Too many enemies"});
 }
 
 } // namespace

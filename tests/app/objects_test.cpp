@@ -32,7 +32,7 @@ TEST_F(GameTest, PartnerWinsTheLevelAndTheCelebrationReturnsToTheMenus) {
     ASSERT_EQ(player.level_done, 1);
     EXPECT_EQ(effect_count(15), 1);
     EXPECT_EQ(find_type(200), -1); // every object of type 200 or more is gone
-    EXPECT_EQ(object(find_type(70)).x, -99999.0);
+    EXPECT_EQ(+object(find_type(70)).x, -99999.0);
     EXPECT_EQ(player.frozen, 1);
     static int menus;
     menus = 0;
@@ -81,7 +81,7 @@ TEST_F(GameTest, PartnerKeepsItsShadowWhenTheFiguresAreSwapped) {
     TestMap map;
     map.objects = {make_object(1, 160, 0, 160), make_object(2, 160, 0, 100), make_object(214, 60, 0, 60)};
     ASSERT_TRUE(load_and_settle(map));
-    EXPECT_EQ(object(player_start).type, 2);
+    EXPECT_EQ(+object(player_start).type, 2);
     const int partner = find_type(1);
     ASSERT_GE(partner, 0);
     int slot = int(object(partner).skill[7]);
@@ -89,8 +89,8 @@ TEST_F(GameTest, PartnerKeepsItsShadowWhenTheFiguresAreSwapped) {
     ASSERT_GE(shadow, 0);
     level_won();
     EXPECT_EQ(enemies[slot].shadow, shadow);
-    EXPECT_EQ(object(shadow).in_use, 1);
-    EXPECT_EQ(object(shadow).type, 5);
+    EXPECT_EQ(+object(shadow).in_use, 1);
+    EXPECT_EQ(+object(shadow).type, 5);
     // The spinner's shadow went; the partner's shadow number is not reused by a new object.
     particle p{};
     p.fade = 0.5f;
@@ -158,7 +158,7 @@ TEST_F(GameTest, SinkingPlatformSinksUnderThePlayerOnly) {
     map.objects = {make_object(1, 160, 0, 160), make_object(113, 160, -10, 160)};
     ASSERT_TRUE(load_and_settle(map, "", 150));
     const int n = find_type(113);
-    EXPECT_LT(object(n).y, -10.0);
+    EXPECT_LT(+object(n).y, -10.0);
     EXPECT_NEAR(py(), object(n).y + 10 + 3.5, 0.21);
     // Jump off: the platform stops sinking.
     hold(57, true);
@@ -169,7 +169,7 @@ TEST_F(GameTest, SinkingPlatformSinksUnderThePlayerOnly) {
     hold(72, false);
     const double y = object(n).y;
     run(50);
-    EXPECT_EQ(object(n).y, y);
+    EXPECT_EQ(+object(n).y, y);
 }
 
 TEST_F(GameTest, StaticObjectsNameNoPlatformSlot) {
@@ -182,7 +182,7 @@ TEST_F(GameTest, StaticObjectsNameNoPlatformSlot) {
     const int platform = find_type(113);
     ASSERT_EQ(int(object(platform).skill[7]), 3);
     EXPECT_NEAR(py(), 13.5, 1e-4); // standing on the static cylinder
-    EXPECT_EQ(object(platform).y, 0.0);
+    EXPECT_EQ(+object(platform).y, 0.0);
 }
 
 TEST_F(GameTest, PathPlatformCarriesThePlayerAlongItsOwnWaypoints) {
@@ -214,8 +214,8 @@ TEST_F(GameTest, PathPlatformCarriesThePlayerAlongItsOwnWaypoints) {
     run(60);
     EXPECT_NEAR(px() - object(platform).x, dx, 1e-6);
     EXPECT_NEAR(pz() - object(platform).z, dz, 1e-6);
-    EXPECT_GT(object(platform).x, 130.0);
-    EXPECT_EQ(object(find_type(190)).x, -999999.0); // waypoints leave the world
+    EXPECT_GT(+object(platform).x, 130.0);
+    EXPECT_EQ(+object(find_type(190)).x, -999999.0); // waypoints leave the world
 }
 
 TEST_F(GameTest, PathFaults) {
@@ -231,7 +231,7 @@ TEST_F(GameTest, PathFaults) {
     const int lonely = int(object(0 + 1).skill[7]);
     EXPECT_EQ(enemies[lonely].path_length, 0);
     run(50); // a follower with no path stays put
-    EXPECT_EQ(object(1).x, 200.0);
+    EXPECT_EQ(+object(1).x, 200.0);
 }
 
 TEST_F(GameTest, BouncersReachTheSameHeightEveryBounce) {

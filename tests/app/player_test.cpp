@@ -246,14 +246,14 @@ TEST_F(GameTest, PickUpsEnergyAndKeysOpenBarriers) {
     hold(72, true);
     run(16); // over the +1 energy at full energy: it stays
     hold(72, false);
-    EXPECT_EQ(object(energy_full).x, 160.0);
+    EXPECT_EQ(+object(energy_full).x, 160.0);
     player.player_energy = 1;
     hold(72, true);
     run(70);
     hold(72, false);
     EXPECT_EQ(player.player_energy, 3); // +1 from the first item, then full from the second
     EXPECT_EQ(effect_count(17), 2);
-    EXPECT_EQ(object(energy_full).x, -99999.0);
+    EXPECT_EQ(+object(energy_full).x, -99999.0);
     EXPECT_EQ(player.keys_left, 0);
     EXPECT_EQ(effect_count(11), 1);
     EXPECT_EQ(effect_count(16), 1);
@@ -262,7 +262,7 @@ TEST_F(GameTest, PickUpsEnergyAndKeysOpenBarriers) {
         gen_obj_get_object_search_position(pos);
         const gen_object o = object(gen_obj_get_next());
         if (o.type == 70 || o.type == 299) {
-            EXPECT_EQ(o.x, -99999.0);
+            EXPECT_EQ(+o.x, -99999.0);
         }
     }
 }
