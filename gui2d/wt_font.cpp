@@ -167,6 +167,98 @@ void load_picture_file(Loader& ld, const char* section, const char* path, int ty
     wt_bit_free(&picture);
 }
 
+const font_movie_source* g_movies = nullptr;
+
+// A copy of a movie frame's palette that the font owns (option 1).
+unsigned char* keep_palette(wt_font* font, const unsigned char* palette) {
+    if (!palette) return nullptr;
+    auto* copy = static_cast<unsigned char*>(wt_mem_alloc(768));
+    if (!copy) return nullptr;
+    std::memcpy(copy, palette, 768);
+    wt_bitmap holder{};
+    holder.palette = copy;
+    holder.owns_palette = 1;
+    unsigned char* kept = adopt_palette(font, &holder);
+    if (!kept) wt_mem_free(copy);
+    return kept;
+}
+
+// Types 4 to 7: each line's characters are cut from every frame of a movie,
+// one frame per character per movie frame.
+void load_movie_file(Loader& ld, const char* section, const char* path, int type, int lines,
+                     const char* file) {
+    wt_font* font = ld.font;
+    void* movie = g_movies && g_movies->open ? g_movies->open(path) : nullptr;
+    if (!movie) {
+        ld.failed = true;
+        return;
+    }
+    const int mw = g_movies->width(movie), mh = g_movies->height(movie);
+    const int frames = g_movies->frame_count(movie);
+    wt_bitmap frame{};
+    const wt_rect whole{0, 0, static_cast<int16_t>(mw), static_cast<int16_t>(mh)};
+    if (mw < 1 || mh < 1 || mw > 4096 || mh > 4096 || frames < 1 || lines < 1 ||
+        !wt_bit_create(&frame, &whole)) {
+        g_movies->close(movie);
+        ld.failed = true;
+        return;
+    }
+    int rx = 0, ry = 0, rw = font->cell_width, rh = font->cell_height * lines;
+    if (type == 5 || type == 7) {
+        if (!get_int(section, "X", &rx, file) || !get_int(section, "Y", &ry, file) ||
+            !get_int(section, "Width", &rw, file) || !get_int(section, "Height", &rh, file)) {
+            ld.failed = true;
+            rw = rh = -1;
+        } else if (rw == 0 && rh == 0) {
+            // The box of every non-zero pixel over all frames.
+            int x0 = mw, y0 = mh, x1 = -1, y1 = -1;
+            for (int f = 0; f < frames; ++f) {
+                const unsigned char* pal = nullptr;
+                if (!g_movies->read_frame(movie, f, frame.pixels, &pal)) break;
+                for (int y = 0; y < mh; ++y)
+                    for (int x = 0; x < mw; ++x)
+                        if (frame.pixels[y * mw + x]) {
+                            x0 = std::min(x0, x);
+                            y0 = std::min(y0, y);
+                            x1 = std::max(x1, x);
+                            y1 = std::max(y1, y);
+                        }
+            }
+            rx = x0;
+            ry = y0;
+            rw = x1 >= x0 ? x1 - x0 + 1 : 0;
+            rh = y1 >= y0 ? y1 - y0 + 1 : 0;
+        }
+    }
+    const int cw = rw, ch = rh > 0 ? rh / lines : 0;
+    if (cw < 1 || ch < 1 || cw > FONT_MAX_CELL || ch > FONT_MAX_CELL) {
+        ld.failed = true;
+    } else {
+        for (int k = 1; k <= lines; ++k) {
+            char key[16], chars[256];
+            std::snprintf(key, sizeof key, "Line%03d", k);
+            if (wt_io_get_string(section, key, chars, sizeof chars, file) <= 0) {
+                ld.failed = true;
+                continue;
+            }
+            for (int f = 0; f < frames; ++f) {
+                const unsigned char* pal = nullptr;
+                if (!g_movies->read_frame(movie, f, frame.pixels, &pal)) {
+                    ld.failed = true;
+                    break;
+                }
+                unsigned char* kept =
+                    (ld.options & FONT_SOURCE_PALETTE) ? keep_palette(font, pal) : nullptr;
+                for (int i = 0; chars[i]; ++i)
+                    cut_character(ld, &frame, kept, static_cast<unsigned char>(chars[i]),
+                                  rx + i * cw, ry + (k - 1) * ch, cw, ch);
+            }
+        }
+    }
+    wt_bit_free(&frame);
+    g_movies->close(movie);
+}
+
 std::string directory_of(const char* file) {
     std::string f = file;
     const size_t cut = f.find_last_of("\\/");
@@ -202,6 +294,10 @@ void spread(std::vector<int>& widths, long r) {
 }
 
 } // namespace
+
+void font_set_movie_source(const font_movie_source* source) {
+    g_movies = source;
+}
 
 int font_module_start(const int* alerts) {
     g_alerts = alerts;
@@ -290,8 +386,10 @@ int font_load(wt_font* font, const char* file, int options) {
         const std::string path = dir + source;
         if (type == 1 || type == 2)
             load_picture_file(ld, section, path.c_str(), type, lines, file);
+        else if (type >= 4 && type <= 7)
+            load_movie_file(ld, section, path.c_str(), type, lines, file);
         else
-            ld.failed = true; // movie sources are not read by this module
+            ld.failed = true;
     }
 
     if (!space_list(font)) {

@@ -62,6 +62,22 @@ constexpr int FONT_MAX_LINES = 256;
 // Registers the module "Font" with the error modules; alerts is its own switch.
 int font_module_start(const int* alerts);
 
+// Movie sources of characters (file types 4 to 7) are read through this
+// seam, which the movie player fills in; without it such files count as
+// failed. Frames are 8-bit pictures of the movie's size.
+struct font_movie_source {
+    void* (*open)(const char* path);  // null when the movie cannot be read
+    int (*frame_count)(void* movie);
+    int (*width)(void* movie);
+    int (*height)(void* movie);
+    // Decodes frame `index` (0-based) into the w x h pixels; its palette
+    // (768 bytes, owned by the movie) goes to *palette. 1 on success.
+    int (*read_frame)(void* movie, int index, unsigned char* pixels, const unsigned char** palette);
+    void (*close)(void* movie);
+};
+// Null removes it.
+void font_set_movie_source(const font_movie_source* source);
+
 // Loads a font; 1 on success (also when some characters failed), 0 on failure.
 int font_load(wt_font* font, const char* file, int options);
 void font_free(wt_font* font);

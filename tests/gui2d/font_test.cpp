@@ -7,6 +7,7 @@
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_mem.h"
 
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -255,6 +256,82 @@ TEST_F(Fonts, DrawsIntoABitmapCharactersAbove127Included) {
     EXPECT_EQ(big.pixels[6], 0);
     wt_bit_free(&target);
     wt_bit_free(&big);
+}
+
+} // namespace
+
+namespace {
+
+// A movie of two 16 x 8 frames: frame f has the value 10 + f at (x, y) where
+// x = 2 + f and y = 1 (row 0 of cells) and at (5, 5) (row 1), the rest 0.
+struct FakeMovie {
+    int opened = 0, closed = 0;
+};
+FakeMovie g_movie;
+void* movie_open(const char* path) {
+    if (!std::strstr(path, "anim.flc")) return nullptr;
+    ++g_movie.opened;
+    return &g_movie;
+}
+int movie_frames(void*) {
+    return 2;
+}
+int movie_width(void*) {
+    return 16;
+}
+int movie_height(void*) {
+    return 8;
+}
+int movie_read(void*, int index, unsigned char* px, const unsigned char** palette) {
+    static unsigned char pal[768] = {1, 2, 3};
+    std::memset(px, 0, 16 * 8);
+    px[1 * 16 + 2 + index] = static_cast<unsigned char>(10 + index);
+    px[5 * 16 + 5] = 7;
+    *palette = pal;
+    return 1;
+}
+void movie_close(void*) {
+    ++g_movie.closed;
+}
+const font_movie_source kMovies{movie_open, movie_frames, movie_width, movie_height, movie_read,
+                                movie_close};
+
+TEST_F(Fonts, MovieFilesGiveEachCharacterOneFramePerMovieFrame) {
+    font_set_movie_source(&kMovies);
+    g_movie = FakeMovie{};
+    // Type 4: region (0, 0, 4, 8), two lines of 4 x 4 cells.
+    write_font("NbLines=2\r\nLine001=A\r\nLine002=B\r\n", "[File002]\r\nName=anim.flc\r\nType=4\r\n"
+               "NbLines=2\r\nLine001=a\r\nLine002=b\r\n",
+               "Width=4\r\nHeight=4\r\nNbFiles=2\r\n");
+    ASSERT_EQ(load(FONT_ANIMATED | FONT_SOURCE_PALETTE), 1);
+    EXPECT_EQ(g_movie.opened, 1);
+    EXPECT_EQ(g_movie.closed, 1);
+    ASSERT_EQ(font.glyphs['a']->count, 2);
+    EXPECT_EQ(font_glyph(&font, 'a', 0)->pixels[1 * 4 + 2], 10);
+    EXPECT_EQ(font_glyph(&font, 'a', 1)->pixels[1 * 4 + 3], 11);
+    EXPECT_EQ(font_glyph(&font, 'a', 0)->palette[2], 3);
+    EXPECT_EQ(font_glyph(&font, 'b', 0)->pixels[0], 0);
+    font_free(&font);
+    // Type 5 with no size: the box of the lit pixels over all frames,
+    // (2, 1) to (5, 5), is 4 x 5; one line, so one 4 x 5 cell.
+    write_font("NbLines=1\r\nLine001=A\r\n", "[File002]\r\nName=anim.flc\r\nType=5\r\nNbLines=1\r\n"
+               "Line001=z\r\nX=0\r\nY=0\r\nWidth=0\r\nHeight=0\r\n",
+               "Width=4\r\nHeight=4\r\nNbFiles=2\r\n");
+    ASSERT_EQ(load(0), 1);
+    const wt_bitmap* z = font_glyph(&font, 'z', 0);
+    EXPECT_EQ(z->width, 4);
+    EXPECT_EQ(z->height, 5);
+    EXPECT_EQ(z->pixels[0], 10);
+    EXPECT_EQ(z->pixels[4 * 4 + 3], 7);
+    // Without option 4 the second frame is a repeat: reported, first kept.
+    EXPECT_EQ(font.glyphs['z']->count, 1);
+    EXPECT_EQ(wt_error_current_code(), FONT_ERR_CHARACTERS);
+    font_free(&font);
+    // Without a movie source the file fails and the rest still loads.
+    font_set_movie_source(nullptr);
+    ASSERT_EQ(load(0), 1);
+    EXPECT_EQ(font_glyph(&font, 'z', 0), font_glyph(&font, ' ', 0));
+    EXPECT_NE(font_glyph(&font, 'A', 0), font_glyph(&font, ' ', 0));
 }
 
 } // namespace

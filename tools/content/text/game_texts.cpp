@@ -157,7 +157,7 @@ std::vector<Menu> menus(int l) {
                      4, 18, 4, -1, 0, 0});
     m.push_back(Menu{"Missions",
                      {text(w("missions")), text(w("choose_lr")), text(" "),
-                      multi(12004, kAll, {w("mission")}, 4), text(" "), item(12008, w("change_char")),
+                      multi(12004, kAll, {"< " + w("mission") + " >"}), text(" "), item(12008, w("change_char")),
                       item(13001, w("back"))},
                      4, 16, 4, -1, 13001, 0});
     m.push_back(Menu{"Help", {item(2004, w("back"))}, 1, 14, 0, 214, 2004, 60000});
