@@ -117,7 +117,7 @@ int wt_inp_init(wt_inp_config* config) {
     g_started = 1;
     wt_set_input_acquire_hook(acquire_hook);
     // Pads are optional: without the subsystem the joystick stays absent.
-    if (!plat_pad_init()) wt_error_report(g_module, 2, config ? &config->alerts : nullptr);
+    plat_pad_init();
     return 1;
 }
 

@@ -9,7 +9,9 @@
 #include "platform/plat_timer.h"
 #include "sound_fixture.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -33,7 +35,7 @@ std::vector<int16_t> reference(const std::vector<uint8_t>& image, size_t frames)
     mus_set_song(0, song);
     mus_select_song(0);
     mus_start();
-    mus_set_params(0x20000, 44100, 2 + 17 + 4, 3, 0, 0, 256, 128);
+    mus_set_params(0x10000, 44100, 2 + 17 + 4, 3, 0, 0, 256, 128); // volume 50
     std::vector<int16_t> out(frames * 2);
     mus_render(out.data(), out.size() * 2);
     mus_free_song(0, pool);
@@ -54,7 +56,7 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
     for (int i = 0; i < 4410; i++) // 0.2 s of a steady 4000
         put16(w.data, 4000);
     kwtest::write_file("fx.wav", sndtest::wav_image(w));
-    kwtest::write_file("user.ini", "[Sound]\r\nMusicVolume=100\r\nSoundVolume=100\r\n");
+    kwtest::write_file("user.ini", "[Sound]\r\nMusicVolume=50\r\nSoundVolume=100\r\n");
 
     ASSERT_EQ(wt_snd_start(&cfg), 1);
     mus_song* song = wt_snd_music_load("song.s3m");
@@ -95,6 +97,10 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
             i++;
         return i / 2;
     };
+    int peak = 0;
+    for (int16_t v : ref)
+        peak = std::max(peak, std::abs(int(v)));
+    ASSERT_LT(peak, 32767 - 4000) << "the effect must not saturate, or the difference would not show it";
     const size_t r0 = first_sound(ref), o0 = first_sound(out);
     ASSERT_LT(r0, 4410u);
     ASSERT_GE(o0, r0);
