@@ -13,6 +13,9 @@
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
 
 #include <cfloat>
 #include <string>
@@ -591,4 +594,47 @@ void plat_menubar_reset() {
     g_gl_ready = false;
     if (g_imgui) ImGui::DestroyContext();
     g_imgui = false;
+}
+
+int plat_text_draw_rgba(unsigned char* rgba, int width, int height, int x, int y,
+                        const char* text, unsigned color) {
+    if (!text) return 0;
+    ensure_imgui();
+    ImGuiIO& io = ImGui::GetIO();
+    ImFont* font = io.Fonts->Fonts[0];
+    unsigned char* atlas;
+    int aw, ah;
+    io.Fonts->GetTexDataAsAlpha8(&atlas, &aw, &ah);
+    std::string s = utf8(text);
+    float scale = kFontSize / font->FontSize;
+    float pen = static_cast<float>(x);
+    const unsigned char rgb[3] = {static_cast<unsigned char>(color & 0xFF),
+                                  static_cast<unsigned char>((color >> 8) & 0xFF),
+                                  static_cast<unsigned char>((color >> 16) & 0xFF)};
+    for (const char* p = s.c_str(); *p;) {
+        unsigned int c = 0;
+        int n = ImTextCharFromUtf8(&c, p, nullptr);
+        if (n <= 0) break;
+        p += n;
+        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+        if (!g) continue;
+        int gx0 = static_cast<int>(pen + g->X0 * scale), gy0 = static_cast<int>(y + g->Y0 * scale);
+        int gw = static_cast<int>((g->X1 - g->X0) * scale + 0.5f);
+        int gh = static_cast<int>((g->Y1 - g->Y0) * scale + 0.5f);
+        for (int j = 0; j < gh; ++j)
+            for (int i = 0; i < gw; ++i) {
+                int tx = gx0 + i, ty = gy0 + j;
+                if (!rgba || tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+                float u = g->U0 + (g->U1 - g->U0) * (i + 0.5f) / static_cast<float>(gw);
+                float v = g->V0 + (g->V1 - g->V0) * (j + 0.5f) / static_cast<float>(gh);
+                int ax = std::min(aw - 1, static_cast<int>(u * aw));
+                int ay = std::min(ah - 1, static_cast<int>(v * ah));
+                unsigned a = atlas[static_cast<size_t>(ay) * aw + ax];
+                unsigned char* d = rgba + (static_cast<size_t>(ty) * width + tx) * 4;
+                for (int k = 0; k < 3; ++k)
+                    d[k] = static_cast<unsigned char>((rgb[k] * a + d[k] * (255 - a)) / 255);
+            }
+        pen += g->AdvanceX * scale;
+    }
+    return static_cast<int>(pen - static_cast<float>(x) + 0.5f);
 }

@@ -48,3 +48,10 @@ void plat_menubar_idle();
 
 // Forgets the bar's state and its drawing resources (shutdown).
 void plat_menubar_reset();
+
+// Draws a single-byte (Windows-1252) text with the bar's font into rgba
+// (width x height pixels, 4 bytes each) at (x, y) (top of the line), in the
+// colour red | green << 8 | blue << 16, blending by the glyphs' coverage.
+// Returns the text's width in pixels.
+int plat_text_draw_rgba(unsigned char* rgba, int width, int height, int x, int y,
+                        const char* text, unsigned color);

@@ -298,3 +298,63 @@ plat_wndproc plat_window_proc(plat_hwnd hwnd) {
     plat_window_rec* r = rec(hwnd);
     return r ? r->proc : nullptr;
 }
+
+plat_hwnd plat_picture_window_create(int width, int height, plat_wndproc proc) {
+    if (!plat_inited()) plat_init(PLAT_AUTO);
+    if (width < 1 || height < 1) return 0;
+    plat_window_rec* slot = nullptr;
+    for (plat_window_rec& s : g_windows)
+        if (!s.used) {
+            slot = &s;
+            break;
+        }
+    if (!slot) return 0;
+    plat_window_rec r;
+    r.used = true;
+    r.picture = true;
+    r.proc = proc;
+    int sw, sh;
+    plat_screen_size(&sw, &sh);
+    r.x = (sw - width) / 2;
+    r.y = (sh - height) / 2;
+    r.w = width;
+    r.h = height;
+    if (plat_video()) {
+        r.sdl = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
+                                     SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+        if (!r.sdl) return 0;
+    }
+    r.handle = g_next_handle++;
+    *slot = r;
+    if (proc) proc(r.handle, WM_CREATE, 0, 0);
+    return r.handle;
+}
+
+int plat_picture_window_set(plat_hwnd hwnd, const unsigned char* rgba, int width, int height) {
+    plat_window_rec* r = rec(hwnd);
+    if (!r || !r->picture || !rgba || width != r->w || height != r->h) return 0;
+    if (!r->sdl) return 1;
+    SDL_Surface* target = SDL_GetWindowSurface(r->sdl);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), width,
+                                                          height, 32, width * 4,
+                                                          SDL_PIXELFORMAT_ABGR8888);
+    int ok = target && src && SDL_BlitSurface(src, nullptr, target, nullptr) == 0 &&
+             SDL_UpdateWindowSurface(r->sdl) == 0;
+    if (src) SDL_FreeSurface(src);
+    return ok ? 1 : 0;
+}
+
+namespace {
+int (*g_url_opener)(const char*) = nullptr;
+} // namespace
+
+int plat_open_url(const char* url) {
+    if (!url || !*url) return 0;
+    if (g_url_opener) return g_url_opener(url) ? 1 : 0;
+    return SDL_OpenURL(url) == 0 ? 1 : 0;
+}
+
+void plat_set_url_opener(int (*opener)(const char* url)) {
+    g_url_opener = opener;
+}

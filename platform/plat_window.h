@@ -109,3 +109,17 @@ void plat_instance_set_window(plat_hwnd hwnd);
 
 // Releases the lock (also done by plat_shutdown).
 void plat_instance_release();
+
+// A borderless window showing a picture (a splash screen): width x height,
+// centred on the screen, above other windows, hidden until shown. No OpenGL.
+// Returns the handle, or 0.
+plat_hwnd plat_picture_window_create(int width, int height, plat_wndproc proc);
+
+// Shows rgba (width x height pixels of red, green, blue, alpha bytes) in a
+// picture window. Returns 1, or 0 when hwnd is not a picture window of that size.
+int plat_picture_window_set(plat_hwnd hwnd, const unsigned char* rgba, int width, int height);
+
+// Opens an address (a file:// manual) with the user's browser. Returns 1 when
+// the request was handed over. Tests replace the opener (null restores it).
+int plat_open_url(const char* url);
+void plat_set_url_opener(int (*opener)(const char* url));

@@ -26,6 +26,7 @@ struct plat_window_rec {
     int fs_w = 0, fs_h = 0; // the full-screen mode's size
     std::uintptr_t menu = 0; // the menu bar (plat_menu.h), 0 for none
     bool had_menu = false;   // a menu bar was attached once
+    bool picture = false;    // a picture window (no OpenGL)
     // Set while a state change was asked by the program, so the event that
     // reports it is not taken for a request of the user.
     bool expect_minimize = false;

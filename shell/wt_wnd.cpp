@@ -5,10 +5,12 @@
 // close request.
 #include "shell/wt_wnd.h"
 
+#include "gui2d/wt_bit.h"
 #include "input/gen_keyboard.h"
 #include "platform/plat_menu.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_window.h"
+#include "shell/wt_about.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_gl.h"
 #include "shell/wt_lng.h"
@@ -16,6 +18,8 @@
 #include "toolkit/wt_hooks.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,23 @@ void install_hooks() {
     if (dc) wt_set_display_logging_cell(&dc->log_alerts);
 }
 
+// The window icon: the picture GFX\<name>.PCX, its transparent index clear.
+void set_icon(plat_hwnd w, const char* name) {
+    if (!name || !*name) return;
+    std::string path = std::string("GFX\\") + name + ".PCX";
+    wt_bitmap pic{};
+    if (!wt_bit_load_pcx(&pic, path.c_str(), 1)) return;
+    std::vector<unsigned char> rgba(static_cast<size_t>(pic.width) * pic.height * 4);
+    for (int i = 0; i < pic.width * pic.height; ++i) {
+        unsigned char idx = pic.pixels[i];
+        for (int k = 0; k < 3; ++k)
+            rgba[static_cast<size_t>(i) * 4 + k] = pic.palette ? pic.palette[idx * 3 + k] : idx;
+        rgba[static_cast<size_t>(i) * 4 + 3] = idx == 255 ? 0 : 255;
+    }
+    plat_window_set_icon(w, rgba.data(), pic.width, pic.height);
+    wt_bit_free(&pic);
+}
+
 void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
     plat_msg_post(wt_wnd_window(), m, w, l);
 }
@@ -67,6 +88,14 @@ const wt_dsp_resolution* wt_wnd_shipped_resolutions() {
     static const wt_dsp_resolution list[] = {
         {320, 240, 1}, {640, 480, 2}, {800, 600, 0}, {1024, 768, 0}, {0, 0, 0}};
     return list;
+}
+
+void wt_wnd_set_box_owner(plat_hwnd owner) {
+    g_box_owner = owner ? owner : wt_wnd_window();
+}
+
+plat_hwnd wt_wnd_box_owner() {
+    return g_box_owner;
 }
 
 std::uintptr_t wt_wnd_saved_menu() {
@@ -132,6 +161,7 @@ int wt_wnd_create(wt_wnd_config* config) {
     plat_hwnd w = plat_window_create(config->title, x, y, cw, ch, proc);
     if (!w) return 0;
     config->window = w;
+    set_icon(w, config->icon_name);
     if (!g_box_owner) g_box_owner = w;
     return 1;
 }
@@ -198,7 +228,7 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
         if (scan) gen_keyboard_set(scan, 1);
         // Letters stop here: the rest of the chain never sees them.
         if (vk >= 'A' && vk <= 'Z') return 1;
-        if (vk == VK_F1 && g_help_open) g_help_open();
+        if (vk == VK_F1) g_help_open ? g_help_open() : wt_help_open();
         break;
     }
     case WM_COMMAND:
@@ -210,10 +240,10 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
             post_main(WM_CLOSE);
             break;
         case 41001:
-            if (g_help_open) g_help_open();
+            g_help_open ? g_help_open() : wt_help_open();
             break;
         case 41002:
-            if (g_about) g_about();
+            g_about ? g_about() : wt_about();
             break;
         default:
             break;

@@ -104,6 +104,10 @@ const wt_dsp_resolution* wt_wnd_shipped_resolutions();
 std::uintptr_t wt_wnd_saved_menu();
 void wt_wnd_set_saved_menu(std::uintptr_t menu);
 
+// The window message boxes are shown over (0: the main window).
+void wt_wnd_set_box_owner(plat_hwnd owner);
+plat_hwnd wt_wnd_box_owner();
+
 // The configuration kept by wt_wnd_open (null before).
 wt_wnd_config* wt_wnd_get_config();
 // The main window (0 before it exists).

@@ -113,9 +113,10 @@ int wt_alert(const char* text) {
 
 int wt_message_box(const char* text, const char* caption, unsigned type) {
     if (!text) text = "";
-    const char* renderer = wt_gl_renderer();
-    const bool accelerated = renderer && !std::strstr(renderer, "Generic");
-    if (accelerated || wt_display_logging()) {
+    // Every driver here shares the screen with the desktop's windows and the
+    // boxes are drawn by the program, so a box is shown whatever the
+    // renderer; the logging switch also writes it to Warning.txt.
+    if (wt_display_logging()) {
         char path[1024];
         wt_io_map_path("Warning.txt", path, sizeof path);
         if (FILE* log = std::fopen(path, "ab")) {
@@ -123,7 +124,6 @@ int wt_message_box(const char* text, const char* caption, unsigned type) {
             std::fclose(log);
         }
     }
-    if (accelerated) return 1;
 
     const bool switched = wt_fullscreen_to_window() != 0;
     int* active = wt_app_active_cell();

@@ -77,25 +77,21 @@ const char* renderer() {
 }
 } // namespace
 
-TEST_F(ToolkitTest, MessageBoxLogsOnlyUnderAcceleratedRendererOrLoggingSwitch) {
+TEST_F(ToolkitTest, MessageBoxIsShownWithAnyRendererAndLoggedOnlyByTheSwitch) {
     wt_set_gl_renderer_hook(renderer);
-
-    renderer_name = "Fast 3D Board";
-    EXPECT_EQ(wt_message_box("hello", "Cap", 0), 1);
-    EXPECT_TRUE(boxes().empty()); // no box while an accelerated context owns the screen
-    EXPECT_EQ(read_file("Warning.txt"), "Cap: hello\r\n");
-
-    renderer_name = "GDI Generic";
-    wt_message_box("shown", "Cap", 0);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(read_file("Warning.txt"), "Cap: hello\r\n"); // not logged
+    for (const char* name : {"Fast 3D Board", "GDI Generic"}) {
+        renderer_name = name;
+        wt_message_box("shown", "Cap", 0);
+    }
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists("Warning.txt"));
 
     int logging = 1;
     wt_set_display_logging_cell(&logging);
     wt_message_box("both", nullptr, 0);
-    EXPECT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[1].caption, "(null)"); // a null caption is passed on
-    EXPECT_EQ(read_file("Warning.txt"), "Cap: hello\r\n\xCE\xF8\xE8\xE1\xEA\xE0: both\r\n");
+    EXPECT_EQ(boxes().size(), 3u);
+    EXPECT_EQ(boxes()[2].caption, "(null)"); // a null caption is passed on
+    EXPECT_EQ(read_file("Warning.txt"), "\xCE\xF8\xE8\xE1\xEA\xE0: both\r\n");
 }
 
 namespace {
