@@ -45,7 +45,7 @@ std::vector<int16_t> reference(const std::vector<uint8_t>& image, size_t frames)
 }
 
 TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
-    const std::string raw = (dir_ / "out.raw").string();
+    const std::string raw = (dir_.path() / "out.raw").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     const std::vector<uint8_t> image = song_image();

@@ -23,7 +23,7 @@ class AudioMix : public kwtest::ToolkitTest {
     // callback deliver at least `frames` frames more and returns the file's
     // samples from the first sound on. The stream holds 1000 frames.
     template <typename Setup> std::vector<int16_t> run(int rate, int channels, uint32_t frames, Setup setup) {
-        const std::string raw = (dir_ / "mix.raw").string();
+        const std::string raw = (dir_.path() / "mix.raw").string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1); // as fast as it can: nothing here is timed
