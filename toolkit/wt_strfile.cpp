@@ -221,7 +221,10 @@ int wt_io_put_string(const char* section, const char* key, const char* value, co
     if (!out) return 0;
     WT_FILE* in = wt_io_fopen(backup.c_str(), "rt");
     if (!in) {
-        const std::string text = "[" + std::string(section) + "]\n" + key + "=" + value + "\n";
+        // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+        // "[" + std::string(...).
+        std::string text(1, '[');
+        text.append(section).append("]\n").append(key).append("=").append(value).append("\n");
         const bool ok = write_text(out, text.c_str());
         return wt_io_fclose(out) == 0 && ok ? 1 : 0;
     }

@@ -50,14 +50,21 @@ TEST_F(FloatDeterminism, EngineMathChainGivesTheSameBytesInEveryConfiguration) {
     Hash h;
     Inputs in{g_seed};
 
-    // Model and camera matrices as the drawing code builds them.
+    // Model and camera matrices as the drawing code builds them. Inputs are
+    // drawn into an array first: the order in which a call's arguments are
+    // evaluated differs between compilers.
     for (int i = 0; i < 60; ++i) {
+        float v[12];
+        for (int k = 0; k < 12; ++k)
+            v[k] = k < 3 ? in.next(-3.2f, 3.2f)
+                 : k < 6 ? in.next(0.1f, 4)
+                 : k < 9 ? in.next(-500, 500)
+                         : in.next(-1, 1);
         gen_matrix r, t, out;
-        gen_matrix_rotation(r, i % 6, in.next(-3.2f, 3.2f), in.next(-3.2f, 3.2f),
-                            in.next(-3.2f, 3.2f));
-        gen_matrix_scale(r, in.next(0.1f, 4), in.next(0.1f, 4), in.next(0.1f, 4));
-        gen_matrix_translate(r, in.next(-500, 500), in.next(-50, 50), in.next(-500, 500));
-        gen_matrix_rotation(t, (i + 3) % 6, in.next(-1, 1), in.next(-1, 1), in.next(-1, 1));
+        gen_matrix_rotation(r, i % 6, v[0], v[1], v[2]);
+        gen_matrix_scale(r, v[3], v[4], v[5]);
+        gen_matrix_translate(r, v[6], v[7] * 0.1f, v[8]);
+        gen_matrix_rotation(t, (i + 3) % 6, v[9], v[10], v[11]);
         gen_matrix_multiply(4, r, t, out);
         h.add(out);
         float p[3] = {in.next(-100, 100), in.next(-100, 100), in.next(-100, 100)};
@@ -68,12 +75,14 @@ TEST_F(FloatDeterminism, EngineMathChainGivesTheSameBytesInEveryConfiguration) {
     // Movement helpers of the player and the enemies.
     float angle = 0;
     for (int i = 0; i < 200; ++i) {
-        const float target = gen_angle_of(in.next(-50, 50), in.next(-50, 50), in.next(-50, 50),
-                                          in.next(-50, 50));
+        const float x1 = in.next(-50, 50), z1 = in.next(-50, 50);
+        const float x2 = in.next(-50, 50), z2 = in.next(-50, 50);
+        const float target = gen_angle_of(x1, z1, x2, z2);
         gen_approach_angle(&angle, target, 0.05f);
         h.add(target), h.add(angle);
+        const float length = in.next(1, 30), width = in.next(1, 30);
         gen_polygon poly;
-        gen_rectangle_polygon(&poly, in.next(1, 30), in.next(1, 30), angle);
+        gen_rectangle_polygon(&poly, length, width, angle);
         for (int k = 0; k < poly.count; ++k)
             h.add(poly.point[k].x), h.add(poly.point[k].z);
     }
@@ -101,7 +110,7 @@ TEST_F(FloatDeterminism, EngineMathChainGivesTheSameBytesInEveryConfiguration) {
         h.add(lnd_get_height(&map, 1 + i * 0.52f, 159 - i * 0.49f));
     lnd_map_free(&map);
 
-    EXPECT_EQ(h.value, 0x5dc1f28ee0a9c21dull)
+    EXPECT_EQ(h.value, 0x8f6d4445e285f7ddull)
         << std::hex << "hash 0x" << h.value
         << ": this configuration computes the engine math differently";
 }

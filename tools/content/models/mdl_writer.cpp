@@ -49,8 +49,7 @@ Bytes mdl_encode(const MdlModel& m) {
         area += length(cross(v[t.v[1]] - v[t.v[0]], v[t.v[2]] - v[t.v[0]])) * 0.5f;
     }
 
-    Bytes b;
-    b.insert(b.end(), {'I', 'D', 'P', 'O'});
+    Bytes b = {'I', 'D', 'P', 'O'};
     put_i32(b, 6);
     put_f32(b, scale.x);
     put_f32(b, scale.y);
@@ -86,7 +85,7 @@ Bytes mdl_encode(const MdlModel& m) {
         for (int k = 0; k < 3; k++)
             put_i32(b, t.v[k]);
     }
-    uint8_t xmin[3], xmax[3];
+    uint8_t xmin[3] = {}, xmax[3] = {}; // set and read only with extend_bounds
     if (m.extend_bounds) {
         pack(m.extend_min, xmin);
         pack(m.extend_max, xmax);
