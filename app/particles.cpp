@@ -44,7 +44,9 @@ void particle_emit(int type, const particle* record) {
 void particle_ring(int type, float x, float y, float z, float radius, float fade, float speed, float delay) {
     if (!prepared()) return;
     for (int i = 0; i < 8; i++) {
-        const float a = float(i) * 6.28f * 0.125f;
+        // Kept from compile-time evaluation: the run-time sin and cos in every build.
+        volatile float angle = float(i) * 6.28f * 0.125f;
+        const float a = angle;
         particle p{};
         p.x = x + radius * std::sin(a);
         p.y = y;

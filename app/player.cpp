@@ -29,6 +29,14 @@ constexpr int kDikS = 31, kDikF = 33, kDikI = 23, kDikLControl = 29, kDikRContro
 
 int g_lava_slot = -1;
 
+// Hides a value from compile-time evaluation: sin and cos of a constant
+// angle then come from the run-time library in every build type, so that
+// optimised and plain builds step the game identically.
+float runtime_value(float v) {
+    volatile float x = v;
+    return x;
+}
+
 // The player's own object record, read and written around each change.
 template <class F> void with_player_object(F change) {
     gen_object o;
@@ -333,7 +341,7 @@ void read_option_keys() {
 
 void avoid_steep_slopes() {
     for (int k = 0; k < 8; k++) {
-        const float a = float(k) * (kPi / 4);
+        const float a = runtime_value(float(k) * (kPi / 4));
         const double px = player.player_pos[0] + 10 * std::sin(a), pz = player.player_pos[2] - 10 * std::cos(a);
         bool steep = std::fabs(terrain_slope(px, pz, 0.0f, 2.0f)) > 0.6f;
         if (!steep) steep = std::fabs(terrain_slope(px, pz, 1.57075f, 2.0f)) > 0.6f;
@@ -479,6 +487,7 @@ void celebration(int jump) {
 int player_in_death_sequence() { return player.death_timer > 0 || player.dying ? 1 : 0; }
 
 float terrain_slope(double x, double z, float b, float distance) {
+    b = runtime_value(b);
     const double sb = std::sin(b), cb = std::cos(b);
     const float h1 = level_height(x - distance * sb, z + distance * cb);
     const float h2 = level_height(x + distance * sb, z - distance * cb);

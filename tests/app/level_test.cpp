@@ -263,7 +263,7 @@ TEST_F(OptionKeysTest, PauseSkyFogAndInvulnerability) {
     hold(GEN_KEYBOARD_SHIFT, true);
     run(1);
     EXPECT_EQ(player.invulnerable, 1);
-    EXPECT_EQ(object(player_start).red, 0.0f);
+    EXPECT_EQ(+object(player_start).red, 0.0f);
     player_hurt(1);
     EXPECT_EQ(player.player_energy, 3);
 }
