@@ -163,7 +163,9 @@ int draw(const Options& o, Fonts& f) {
     }
     const message_args sample{7, 3, "The Green Valley"};
     message_draw(set, o.message, &f.main, view, 0, sample);
-    std::printf("message %d: %s\n", o.message, set->records[o.message - 1]->text);
+    static bool printed = false;
+    if (!printed) std::printf("message %d: %s\n", o.message, set->records[o.message - 1]->text);
+    printed = true;
     return 1;
 }
 

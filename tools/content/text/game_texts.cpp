@@ -99,7 +99,7 @@ struct Menu {
     int timeout;      // 0: the default
 };
 
-constexpr int kSelect = 2, kLeftRight = 48, kAll = 50;
+constexpr int kSelect = 2, kAll = 50; // select; select, left and right
 
 Line text(const std::string& t) {
     return Line{1, 0, 0, 1, {t}};
