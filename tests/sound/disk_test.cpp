@@ -114,6 +114,9 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
                 if (!effect_frames && c == 0) effect_at = start + f;
                 effect_frames += c == 0;
             } else if (diff != 0) {
+                if (other < 8)
+                    std::printf("frame %zu side %d: output %d engine %d\n", start + f, c,
+                                out[2 * (start + f) + c], ref[2 * f + c]);
                 other++;
             }
         }
