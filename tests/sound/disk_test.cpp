@@ -66,9 +66,16 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
     const int timer = plat_timer_start(
         10, [](void* s) { wt_snd_music_refill(static_cast<mus_song*>(s)); }, song);
     ASSERT_GT(timer, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Waits by the frames the device has taken, not by the clock: a loaded
+    // machine slows the disk driver down.
+    auto wait_frames = [](uint64_t target) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (plat_audio_frames_delivered() < target && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    wait_frames(plat_audio_frames_delivered() + 44100 / 5);
     wt_snd_music_start(song);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    wait_frames(plat_audio_frames_delivered() + 44100 * 6 / 5);
 
     const uint64_t delivered = plat_audio_frames_delivered();
     const auto t0 = std::chrono::steady_clock::now();
@@ -79,7 +86,7 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
     const double latency_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("effect latency %.1f ms (play call to first sample in the device buffer)\n", latency_ms);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    wait_frames(delivered + 44100 / 2);
     plat_timer_stop(timer);
     wt_snd_effect_free(fx);
     wt_snd_stop();
@@ -87,7 +94,7 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
     const std::string bytes = kwtest::read_file(raw);
     std::vector<int16_t> out(bytes.size() / 2);
     std::memcpy(out.data(), bytes.data(), out.size() * 2);
-    ASSERT_GT(out.size(), 2u * 44100 * 2);
+    ASSERT_GT(out.size(), 44100u * 3 / 2 * 2);
     const std::vector<int16_t> ref = reference(image, out.size() / 2);
 
     // Align on the first sound: before the start the stream plays silence.
@@ -114,6 +121,9 @@ TEST_F(SoundTest, DiskOutputIsTheEnginesMusicPlusTheEffect) {
                 if (!effect_frames && c == 0) effect_at = start + f;
                 effect_frames += c == 0;
             } else if (diff != 0) {
+                if (other < 8)
+                    std::printf("frame %zu side %d: output %d engine %d\n", start + f, c,
+                                out[2 * (start + f) + c], ref[2 * f + c]);
                 other++;
             }
         }

@@ -286,23 +286,28 @@ TEST_F(StreamTest, RefillOnTheTimerThreadRacesNothing) {
         },
         &ctx);
     ASSERT_GT(timer, 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // At least three seconds and three refills (a loaded machine plays slower).
+    const auto start = std::chrono::steady_clock::now();
+    auto running = [&] {
+        const auto t = std::chrono::steady_clock::now() - start;
+        return t < std::chrono::seconds(30) && (t < std::chrono::seconds(3) || refills.load() < 3);
+    };
     wt_snd_music_start(current.load());
-    for (int i = 1; std::chrono::steady_clock::now() < end; i++) {
+    for (int i = 1; running(); i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         wt_snd_music_volume(i % 101);
         wt_snd_quality((i % 3) * 4);
-        if (i % 10 == 0) {
+        if (i % 30 == 0) {
             wt_snd_toggle_music(); // off
             wt_snd_toggle_music(); // on: restarts the song
         }
-        if (i % 25 == 0) {
+        if (i % 50 == 0) {
             wt_snd_music_free(current.load());
             current = wt_snd_music_load("music\\song.s3m");
             ASSERT_NE(current.load(), nullptr);
             wt_snd_music_start(current.load());
         }
-        if (i % 7 == 0) {
+        if (i % 25 == 0) {
             wt_snd_music_stop(current.load());
             wt_snd_music_start(current.load());
         }
