@@ -100,6 +100,7 @@ int plat_window_set_fullscreen_mode(plat_hwnd hwnd, int on, int width, int heigh
     if (!r->sdl) {
         // Headless (or a test display): the window covers the mode.
         if (on && (width < 1 || height < 1)) return 0;
+        if (g_test && g_test_rec.refuse_width && width == g_test_rec.refuse_width) return 0;
         r->fullscreen = on != 0;
         r->fs_w = width;
         r->fs_h = height;

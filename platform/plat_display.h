@@ -28,6 +28,7 @@ struct plat_display_test {
     int count;
     plat_display_mode desktop;
     int work_x, work_y, work_width, work_height; // the work area
+    int refuse_width; // non-zero: setting a mode of this width fails (a driver refusing it)
 };
 
 // Replaces the display by a test's list, desktop mode and work area (also

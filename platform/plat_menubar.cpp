@@ -318,7 +318,9 @@ int plat_menubar_key(plat_hwnd hwnd, std::uint32_t vk, int down) {
     plat_window_rec* w = plat_window_rec_of(hwnd);
     if (!w) return 0;
     if (g.hwnd != hwnd) {
-        // Closed: a tap of Alt (down and up with nothing between) or F10 opens.
+        // Closed: a tap of Alt (down and up with nothing between) or F10
+        // opens, in a window that has a menu bar (or had one, in full screen).
+        if (!w->menu && !w->had_menu) return 0;
         if (vk == VK_MENU) {
             if (down) {
                 g.alt_pending = true;

@@ -207,6 +207,10 @@ void write_settings() {
 
 } // namespace
 
+int wt_dsp_probe() {
+    return plat_init(PLAT_AUTO) == 1 ? 1 : 0;
+}
+
 int wt_dsp_prepare() {
     if (g_view.pixels) wt_mem_free(g_view.pixels);
     if (g_work) wt_mem_free(g_work);

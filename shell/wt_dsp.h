@@ -41,6 +41,10 @@ struct wt_dsp_frame {
 
 constexpr int WT_DSP_MAX_MODES = 100;
 
+// The first step of start-up: 1 when the platform layer starts (with a
+// display, or headless when there is none to use); 0 ends start-up silently.
+int wt_dsp_probe();
+
 // Clears the state, the mode table, the display palette and the view
 // (320 x 240, zeroed).
 int wt_dsp_prepare();

@@ -1,6 +1,8 @@
 // Tests of the platform layer that need no display: the queue, headless
 // windows, the default procedure, the timer, the unattended message box and
 // the single-instance lock.
+#include "platform/plat_menu.h"
+#include "platform/plat_menubar.h"
 #include "platform/plat_msgbox.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
@@ -124,6 +126,44 @@ TEST_F(PlatHeadless, MessageForADestroyedWindowReachesNoLaterWindow) {
     EXPECT_TRUE(g_seen.empty());
     EXPECT_STREQ(plat_window_title(first), "");
     EXPECT_STREQ(plat_window_title(second), "second");
+}
+
+TEST_F(PlatHeadless, MenuBarKeysOnlyActWhereThereIsAMenu) {
+    plat_hwnd w = plat_window_create("t", -1, -1, 320, 240, record_proc);
+    EXPECT_EQ(plat_menubar_key(w, VK_F10, 1), 0); // no menu bar: the key is the program's
+    EXPECT_EQ(plat_menubar_open(w), 0);
+
+    plat_hmenu bar = plat_menu_create(), game = plat_menu_create();
+    plat_menu_append(game, MF_STRING | MF_GRAYED, 40004, "Back");
+    plat_menu_append(game, MF_SEPARATOR, 0, nullptr);
+    plat_menu_append(game, MF_STRING, 40005, "Exit\tAlt+F4");
+    plat_menu_append(bar, MF_POPUP, game, "Game");
+    plat_window_set_menu(w, bar);
+    g_seen.clear();
+    EXPECT_EQ(plat_menubar_key(w, VK_F10, 1), 1);
+    ASSERT_EQ(plat_menubar_open(w), 1);
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen[0].message, static_cast<std::uint32_t>(WM_ENTERMENULOOP));
+    // Down skips the separator; Enter on the greyed first item does nothing.
+    plat_menubar_key(w, VK_RETURN, 1);
+    EXPECT_EQ(plat_menubar_open(w), 1);
+    plat_menubar_key(w, VK_DOWN, 1);
+    int top, item, sub;
+    plat_menubar_selection(w, &top, &item, &sub);
+    EXPECT_EQ(item, 2);
+    plat_msg_clear();
+    plat_menubar_key(w, VK_RETURN, 1);
+    EXPECT_EQ(plat_menubar_open(w), 0);
+    EXPECT_EQ(g_seen.back().message, static_cast<std::uint32_t>(WM_EXITMENULOOP));
+    plat_msg m;
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 1);
+    EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_COMMAND));
+    EXPECT_EQ(m.wparam, 40005u);
+    ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 1);
+    EXPECT_EQ(m.message, static_cast<std::uint32_t>(WM_LBUTTONDOWN));
+    plat_window_set_menu(w, 0);
+    plat_menu_destroy(bar);
+    EXPECT_EQ(plat_menu_exists(game), 0); // destroyed with its bar
 }
 
 std::atomic<int> g_ticks{0};

@@ -301,6 +301,60 @@ TEST_F(OversizedFullPosition, SavedViewLargerThanTheModeBecomesTheWholeMode) {
     EXPECT_EQ(wt_dsp_view()->y, 0);
 }
 
+std::vector<std::string> g_boxes;
+int collect_box(const char* text, const char* caption, unsigned) {
+    g_boxes.push_back(std::string(caption ? caption : "") + "|" + text);
+    return 1;
+}
+
+class RefusedMode : public ShellWindow {
+  protected:
+    int refused_width() override { return 640; }
+};
+
+TEST_F(RefusedMode, FallsBackToTheDesktopInAWindow) {
+    g_boxes.clear();
+    wt_set_message_box_hook(collect_box);
+    drain();
+    send(WM_COMMAND, 50002); // full screen 640 x 480, refused
+    std::vector<std::string> want = {
+        "ChangeDisplaySettings Failed|The graphics mode is not supported.",
+        "|An error occured while switching video mode. Using default video mode."};
+    EXPECT_EQ(g_boxes, want);
+    EXPECT_FALSE(has(drain(), WM_CLOSE));
+    EXPECT_EQ(wt_dsp_fullscreen(), 0);
+    EXPECT_EQ(current(), std::make_tuple(1280, 1024, 24));
+    EXPECT_EQ(ready, 1);
+}
+
+TEST_F(ShellWindow, DesktopRefusedTooClosesTheProgram) {
+    g_boxes.clear();
+    wt_set_message_box_hook(collect_box);
+    // From now on the desktop's width fails: the 16-bit twin of the desktop
+    // mode, then the desktop mode itself.
+    plat_display_test t{test_modes.data(), static_cast<int>(test_modes.size()), desktop(), 0, 0,
+                        1280, 1000, 1280};
+    plat_display_set_test(&t);
+    drain();
+    send(WM_COMMAND, 50004);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.back(), "Fatal Error|Error switching mode, Quitting!");
+    EXPECT_TRUE(has(drain(), WM_CLOSE));
+}
+
+TEST_F(ShellWindow, MenuInASmallFullScreenModeOpensInTheDesktopSizedMode) {
+    send(WM_COMMAND, 50001); // 320 x 240
+    ASSERT_EQ(current(), std::make_tuple(320, 240, 16));
+    drain();
+    send(WM_ENTERMENULOOP);
+    EXPECT_EQ(current(), std::make_tuple(1280, 1024, 16));
+    EXPECT_EQ(wt_dsp_fullscreen(), 1);
+    EXPECT_TRUE(has(drain(), WM_ENTERMENULOOP)); // the menu opens again there
+    // A display change to a listed mode is followed.
+    send(WM_DISPLAYCHANGE, 24, plat_make_lparam(800, 600));
+    EXPECT_EQ(current(), std::make_tuple(800, 600, 24));
+}
+
 class NoDesktopMode : public ShellWindow {
   protected:
     std::vector<plat_display_mode> modes() override { return {{640, 480, 24, 60}}; }

@@ -190,7 +190,7 @@ class MenuBar : public ShellWindow {
 
 TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
     const char* game_titles[] = {"Game", "Jeu", "Spiel", "Juego", "Gioco", "Jogo"};
-    const char* back[] = {"Back to the game", "Retour au jeu", "Zur\xFC" "ck zum Spiel",
+    const char* back[] = {"Back to the game", "Retour au jeu", "Zur\374ck zum Spiel",
                           "Volver al juego", "Torna al gioco", "Voltar ao jogo"};
     for (int lang = 0; lang < 6; ++lang) {
         SCOPED_TRACE(lang + 1);

@@ -60,6 +60,7 @@ class ShellWindow : public ::testing::Test {
     }
     virtual plat_display_mode desktop() { return {1280, 1024, 24, 60}; }
     virtual std::vector<int> work_area() { return {0, 0, 1280, 1000}; }
+    virtual int refused_width() { return 0; }
     virtual bool keep_all_modes() { return true; }
     // Preferences written before the window opens (Display section keys).
     virtual std::vector<std::pair<std::string, std::string>> display_keys() { return {}; }
@@ -83,7 +84,7 @@ class ShellWindow : public ::testing::Test {
             test_modes = modes();
             std::vector<int> wa = work_area();
             plat_display_test t{test_modes.data(), static_cast<int>(test_modes.size()), desktop(),
-                                wa[0], wa[1], wa[2], wa[3]};
+                                wa[0], wa[1], wa[2], wa[3], refused_width()};
             plat_display_set_test(&t);
         }
         wt_dsp_keep_all_modes(keep_all_modes() ? 1 : 0);
