@@ -1,6 +1,7 @@
 // Bitmap fonts: loading a font string file and its pictures into 256 glyph
 // lists, text measuring, the layout of a text in a box and its drawing.
 #include "gui2d/wt_font.h"
+#include "gui2d/wt_movie.h"
 
 #include "gui2d/wt_pal.h"
 #include "shell/wt_dsp.h"
@@ -167,7 +168,50 @@ void load_picture_file(Loader& ld, const char* section, const char* path, int ty
     wt_bit_free(&picture);
 }
 
-const font_movie_source* g_movies = nullptr;
+// The game's own FLIC player as the source of movie characters. The font
+// loader asks for frames in order; a frame asked out of order rewinds the
+// movie and decodes up to it, since every frame builds on the one before.
+void* player_open(const char* path) {
+    auto* movie = static_cast<wt_movie*>(wt_mem_alloc(sizeof(wt_movie)));
+    if (!movie) return nullptr;
+    if (!wt_movie_open(movie, path, 2)) {
+        wt_mem_free(movie);
+        return nullptr;
+    }
+    return movie;
+}
+int player_frame_count(void* m) {
+    return static_cast<wt_movie*>(m)->frame_count;
+}
+int player_width(void* m) {
+    return static_cast<wt_movie*>(m)->width;
+}
+int player_height(void* m) {
+    return static_cast<wt_movie*>(m)->height;
+}
+int player_read_frame(void* m, int index, unsigned char* pixels, const unsigned char** palette) {
+    auto* movie = static_cast<wt_movie*>(m);
+    if (index < 0 || index >= movie->frame_count) return 0;
+    if (movie->frame_number != index) {
+        wt_movie_rewind(movie);
+        wt_movie_clear(movie);
+        while (movie->frame_number < index)
+            if (!wt_movie_next(movie, 1)) return 0;
+    }
+    if (!wt_movie_next(movie, 1)) return 0;
+    std::memcpy(pixels, movie->frame, static_cast<size_t>(movie->pixel_count));
+    *palette = movie->palette;
+    return 1;
+}
+void player_close(void* m) {
+    auto* movie = static_cast<wt_movie*>(m);
+    wt_movie_close(movie);
+    wt_mem_free(movie);
+}
+const font_movie_source kPlayerMovies{player_open,       player_frame_count, player_width,
+                                      player_height,     player_read_frame,  player_close};
+
+const font_movie_source* g_movies = &kPlayerMovies;
 
 // A copy of a movie frame's palette that the font owns (option 1).
 unsigned char* keep_palette(wt_font* font, const unsigned char* palette) {
@@ -296,7 +340,7 @@ void spread(std::vector<int>& widths, long r) {
 } // namespace
 
 void font_set_movie_source(const font_movie_source* source) {
-    g_movies = source;
+    g_movies = source ? source : &kPlayerMovies;
 }
 
 int font_module_start(const int* alerts) {

@@ -63,8 +63,8 @@ constexpr int FONT_MAX_LINES = 256;
 int font_module_start(const int* alerts);
 
 // Movie sources of characters (file types 4 to 7) are read through this
-// seam, which the movie player fills in; without it such files count as
-// failed. Frames are 8-bit pictures of the movie's size.
+// seam; by default it is the game's FLIC player (wt_movie). Tests install
+// their own. Frames are 8-bit pictures of the movie's size.
 struct font_movie_source {
     void* (*open)(const char* path);  // null when the movie cannot be read
     int (*frame_count)(void* movie);
@@ -75,7 +75,7 @@ struct font_movie_source {
     int (*read_frame)(void* movie, int index, unsigned char* pixels, const unsigned char** palette);
     void (*close)(void* movie);
 };
-// Null removes it.
+// Null restores the FLIC player.
 void font_set_movie_source(const font_movie_source* source);
 
 // Loads a font; 1 on success (also when some characters failed), 0 on failure.

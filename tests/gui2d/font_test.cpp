@@ -2,6 +2,7 @@
 // mapped characters, repeated characters, refused counts, text sizes, the
 // layout of a text in a box (fixed, proportional, cut, stretched) and
 // software drawing of characters above 127.
+#include "gui2d/flic_build.h"
 #include "gui2d/gui2d_fixture.h"
 #include "gui2d/wt_font.h"
 #include "toolkit/wt_error.h"
@@ -332,6 +333,47 @@ TEST_F(Fonts, MovieFilesGiveEachCharacterOneFramePerMovieFrame) {
     ASSERT_EQ(load(0), 1);
     EXPECT_EQ(font_glyph(&font, 'z', 0), font_glyph(&font, ' ', 0));
     EXPECT_NE(font_glyph(&font, 'A', 0), font_glyph(&font, ' ', 0));
+}
+
+} // namespace
+
+namespace {
+
+// A real FLC file of three 8 x 8 literal frames, where frame f lights the
+// pixel (f, 1) with the value 20 + f; read with the game's own movie player,
+// which is the font's movie source unless a test installs another.
+TEST_F(Fonts, MovieCharactersComeFromTheFlicPlayerByDefault) {
+    font_set_movie_source(nullptr);
+    flic::Bytes pal = {1, 0, 0, 0}; // one packet: skip 0, copy 256 colours
+    for (int i = 0; i < 256; ++i) {
+        pal.push_back(static_cast<unsigned char>(i));
+        pal.push_back(static_cast<unsigned char>(255 - i));
+        pal.push_back(7);
+    }
+    auto literal = [](int f) {
+        flic::Bytes px(64, 0);
+        px[1 * 8 + f] = static_cast<unsigned char>(20 + f);
+        return flic::sub(16, px);
+    };
+    flic::Bytes movie = flic::file(flic::header(flic::kFlc, 3, 8, 8, 10),
+                                   {flic::frame({flic::sub(4, pal), literal(0)}),
+                                    flic::frame({literal(1)}), flic::frame({literal(2)})});
+    write_file("fonts/lit.flc", movie);
+    // Type 4: region (0, 0, 4, 8) of the frame, two lines of 4 x 4 cells.
+    write_font("NbLines=1\r\nLine001=A\r\n",
+               "[File002]\r\nName=lit.flc\r\nType=4\r\nNbLines=2\r\nLine001=a\r\nLine002=b\r\n",
+               "Width=4\r\nHeight=4\r\nNbFiles=2\r\n");
+    ASSERT_EQ(load(FONT_ANIMATED | FONT_SOURCE_PALETTE), 1);
+    ASSERT_EQ(font.glyphs['a']->count, 3);
+    ASSERT_EQ(font.glyphs['b']->count, 3);
+    for (int f = 0; f < 3; ++f) {
+        const wt_bitmap* a = font_glyph(&font, 'a', f);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->pixels[1 * 4 + f], 20 + f) << "frame " << f;
+        EXPECT_EQ(a->palette[3 * 5 + 1], 250);
+    }
+    // The second line is cut from rows 4..7, which stay dark in every frame.
+    EXPECT_EQ(font_glyph(&font, 'b', 2)->pixels[1 * 4 + 2], 0);
 }
 
 } // namespace
