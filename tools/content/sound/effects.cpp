@@ -250,12 +250,22 @@ std::vector<int16_t> get_energy() {
 
 } // namespace
 
+namespace {
+// Appends a four-letter chunk tag. (Byte by byte: GCC 12 at -O3 warns falsely
+// about inserting an initializer list into an empty vector.)
+void put_tag(Bytes& b, const char* tag) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(tag[i]));
+}
+} // namespace
+
 Bytes wav_encode(const std::vector<int16_t>& samples, int rate) {
     Bytes b;
     const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put_tag(b, "RIFF");
     put_u32(b, 36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put_tag(b, "WAVE");
+    put_tag(b, "fmt ");
     put_u32(b, 16);
     put_u16(b, 1);
     put_u16(b, 1);
@@ -263,7 +273,7 @@ Bytes wav_encode(const std::vector<int16_t>& samples, int rate) {
     put_u32(b, static_cast<uint32_t>(rate * 2));
     put_u16(b, 2);
     put_u16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put_tag(b, "data");
     put_u32(b, data);
     for (int16_t s : samples)
         put_u16(b, static_cast<uint16_t>(s));
