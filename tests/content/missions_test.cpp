@@ -53,7 +53,7 @@ TEST(Missions, EngineReadsEveryMissionFileWithoutReport) {
     BuildSummary summary;
     std::string error;
     ASSERT_EQ(build_content(dir.string(), summary, error), 1) << error;
-    for (const MissionSpec& m : mission_specs()) {
+    for (const MissionPlan& m : mission_plans()) {
         for (const std::string& kind : {std::string("def"), std::string("map")}) {
             const std::string& file = kind == "def" ? m.def_file : m.map_file;
             int status = -1;
@@ -79,19 +79,19 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
     const auto types = make_object_types();
     std::set<int> behaviours;
     bool fixed_heading = false, busiest = false;
-    for (const MissionSpec& spec : mission_specs()) {
-        SCOPED_TRACE(spec.title);
-        MapData map = mission_map(spec);
+    for (const MissionPlan& plan : mission_plans()) {
+        SCOPED_TRACE(plan.title);
+        MapData map = mission_map(plan);
         std::map<int, int> count;
         for (const MapObject& o : map.objects) {
             count[o.type]++;
             ASSERT_TRUE(types.count(o.type)) << "undefined type " << o.type;
             behaviours.insert(movement(types, o.type));
             // inside the part of the map the player may walk on
-            EXPECT_GT(o.x, spec.cell);
-            EXPECT_LT(o.x, (spec.size - 1) * spec.cell);
-            EXPECT_GT(o.z, spec.cell);
-            EXPECT_LT(o.z, (spec.size - 1) * spec.cell);
+            EXPECT_GT(o.x, plan.cell);
+            EXPECT_LT(o.x, (plan.size - 1) * plan.cell);
+            EXPECT_GT(o.z, plan.cell);
+            EXPECT_LT(o.z, (plan.size - 1) * plan.cell);
         }
         EXPECT_EQ(count[1], 1) << "one player start";
         EXPECT_EQ(count[2], 1) << "one partner";
@@ -110,17 +110,17 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
                     near = true;
             EXPECT_TRUE(near) << "path follower of type " << o.type << " has no waypoint";
         }
-        if (spec.level_type != 0) {
+        if (plan.level_type != 0) {
             fixed_heading = true;
             behaviours.insert(45); // the game adds the launched objects
             EXPECT_GE(count[264], 1) << "a fixed-heading mission launches objects";
         }
-        const int acting = acting_objects(map, spec.level_type, types);
+        const int acting = acting_objects(map, plan.level_type, types);
         EXPECT_LE(acting, 120) << "the enemy table has 120 slots";
         busiest = busiest || acting == 120;
         // energy of both kinds somewhere, lava everywhere
         bool lava = false;
-        for (const Pool& p : spec.pools)
+        for (const Pool& p : plan.pools)
             lava = lava || p.lava;
         EXPECT_TRUE(lava);
     }
@@ -129,8 +129,8 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
     for (int b : {1, 5, 10, 11, 13, 20, 30, 40, 45, 95, 99})
         EXPECT_TRUE(behaviours.count(b)) << "no object of movement type " << b;
     std::set<int> all;
-    for (const MissionSpec& spec : mission_specs())
-        for (const Placement& p : spec.objects)
+    for (const MissionPlan& plan : mission_plans())
+        for (const Placement& p : plan.objects)
             all.insert(p.type);
     EXPECT_TRUE(all.count(297) && all.count(298)) << "both kinds of energy";
 }

@@ -149,9 +149,9 @@ std::string levels_file_text(const std::string& abbreviation) {
         line(std::string("CREDITS ") + credit);
 
     const Solid solids[4] = {{40, 90, 40}, {110, 80, 50}, {40, 60, 110}, {60, 60, 60}};
-    const std::vector<MissionSpec>& specs = mission_specs();
-    for (size_t i = 0; i < specs.size() && i < 4; i++) {
-        const MissionSpec& m = specs[i];
+    const std::vector<MissionPlan>& plans = mission_plans();
+    for (size_t i = 0; i < plans.size() && i < 4; i++) {
+        const MissionPlan& m = plans[i];
         const MissionText& t = lt->missions[i];
         line("");
         line("LEVEL " + std::to_string(m.level));

@@ -37,7 +37,7 @@ bool inside(float x, float z, const Flat& f) {
     return x >= f.x0 && x <= f.x1 && z >= f.z0 && z <= f.z1;
 }
 
-float vertex_height(const MissionSpec& s, float x, float z) {
+float vertex_height(const MissionPlan& s, float x, float z) {
     float h = s.ground + s.roughness * (2 * fractal(x / s.size, z / s.size, 4, 3, s.seed) - 1);
     for (const Hill& hill : s.hills) {
         float d2 = ((x - hill.cx) * (x - hill.cx) + (z - hill.cz) * (z - hill.cz)) /
@@ -66,7 +66,7 @@ float vertex_height(const MissionSpec& s, float x, float z) {
     return h;
 }
 
-int cell_texture(const MissionSpec& s, const MapData& m, int x, int z) {
+int cell_texture(const MissionPlan& s, const MapData& m, int x, int z) {
     float cx = x + 0.5f, cz = z + 0.5f;
     for (const Pool& p : s.pools)
         if (std::hypot(cx - p.cx, cz - p.cz) <= p.radius) return p.lava ? T_LAVA : T_WATER;
@@ -90,7 +90,7 @@ int cell_texture(const MissionSpec& s, const MapData& m, int x, int z) {
 
 } // namespace
 
-MapData mission_map(const MissionSpec& s) {
+MapData mission_map(const MissionPlan& s) {
     MapData m;
     m.cell = s.cell;
     m.resize(s.size, s.size);
@@ -150,7 +150,7 @@ MapData mission_map(const MissionSpec& s) {
     return m;
 }
 
-std::string mission_def(const MissionSpec& s) {
+std::string mission_def(const MissionPlan& s) {
     std::string d;
     auto line = [&](const std::string& l) { d += l + "\r\n"; };
     line("// " + s.title);

@@ -46,7 +46,7 @@ struct Herd {
     float lift = 0;
 };
 
-struct MissionSpec {
+struct MissionPlan {
     int level = 0;
     std::string title;    // comment at the top of the definition file
     std::string def_file; // e.g. DATA\MISSION1.DEF
@@ -67,10 +67,10 @@ struct MissionSpec {
 };
 
 // The map of a mission: ground, lights, textures and every object.
-MapData mission_map(const MissionSpec& spec);
+MapData mission_map(const MissionPlan& plan);
 
 // The mission's definition file (it loads DATA\BASE.DEF), CR LF line ends.
-std::string mission_def(const MissionSpec& spec);
+std::string mission_def(const MissionPlan& plan);
 
 // Number of objects that act in the game (movement skill not 0) once the
 // level is loaded, including the 30 launched objects the game adds on levels

@@ -46,8 +46,8 @@ enum {
 
 // Level 1: a green valley. Wanderers, a striker, a knocker, a bouncer, a
 // spinner, and a lava pit with a sinking stepping stone.
-MissionSpec green_valley() {
-    MissionSpec s;
+MissionPlan green_valley() {
+    MissionPlan s;
     s.level = 1;
     s.title = "Mission 1: the green valley";
     s.def_file = "DATA\\MISSION1.DEF";
@@ -86,8 +86,8 @@ MissionSpec green_valley() {
 // Level 2: a ravine with a fixed heading (left and right step sideways). The
 // launcher at its north end rolls boulders and logs down the eastern lane;
 // the path of the keys runs along the western one.
-MissionSpec rolling_ravine() {
-    MissionSpec s;
+MissionPlan rolling_ravine() {
+    MissionPlan s;
     s.level = 2;
     s.title = "Mission 2: the rolling ravine";
     s.def_file = "DATA\\MISSION2.DEF";
@@ -129,8 +129,8 @@ MissionSpec rolling_ravine() {
 // Level 3: the lake and the fire field, the busiest mission: 120 things act
 // at once. A raft crosses the lake on its waypoints; herds of every kind of
 // animal keep to the east and west.
-MissionSpec lake_and_fire() {
-    MissionSpec s;
+MissionPlan lake_and_fire() {
+    MissionPlan s;
     s.level = 3;
     s.title = "Mission 3: the lake and the fire field";
     s.def_file = "DATA\\MISSION3.DEF";
@@ -174,8 +174,8 @@ MissionSpec lake_and_fire() {
 
 // Level 29: the help level, a short path that shows the keys, an energy
 // item, the barrier and the partner.
-MissionSpec help_level() {
-    MissionSpec s;
+MissionPlan help_level() {
+    MissionPlan s;
     s.level = 29;
     s.title = "Help level: how a mission is played";
     s.def_file = "DATA\\HELP.DEF";
@@ -205,15 +205,15 @@ MissionSpec help_level() {
 
 } // namespace
 
-const std::vector<MissionSpec>& mission_specs() {
-    static const std::vector<MissionSpec> all = {green_valley(), rolling_ravine(), lake_and_fire(),
+const std::vector<MissionPlan>& mission_plans() {
+    static const std::vector<MissionPlan> all = {green_valley(), rolling_ravine(), lake_and_fire(),
                                                  help_level()};
     return all;
 }
 
 std::vector<std::pair<std::string, Bytes>> mission_files(const std::map<int, ObjectType>& types) {
     std::vector<std::pair<std::string, Bytes>> files;
-    for (const MissionSpec& s : mission_specs()) {
+    for (const MissionPlan& s : mission_plans()) {
         std::string def = mission_def(s);
         files.emplace_back(s.def_file, Bytes(def.begin(), def.end()));
         files.emplace_back(s.map_file, map_encode(mission_map(s), types));

@@ -13,7 +13,7 @@
 namespace content {
 
 // The four missions in level order.
-const std::vector<MissionSpec>& mission_specs();
+const std::vector<MissionPlan>& mission_plans();
 
 // Every file of the missions: definition and map files, and the levels file
 // of each language (data path, bytes).
