@@ -1,31 +1,14 @@
 // The shell's texts and pictures (see shell.h).
 #include "tools/content/shell/shell.h"
 
+#include "tools/content/text/game_texts.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace content {
 
 namespace {
-
-// UTF-8 source text to Windows-1252 (the letters used here are all Latin-1).
-std::string cp1252(const char* s) {
-    std::string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        if (*p < 0x80) {
-            out += static_cast<char>(*p++);
-        } else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
-            unsigned cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
-            out += cp < 0x100 ? static_cast<char>(cp) : '?';
-            p += 2;
-        } else {
-            out += '?';
-            ++p;
-        }
-    }
-    return out;
-}
 
 struct shell_texts {
     const char* abbreviation;
@@ -71,19 +54,19 @@ std::vector<TextSection> shell_text_sections() {
     for (const shell_texts& t : kTexts) {
         out.push_back(TextSection{std::string("Splash_") + t.abbreviation,
                                   {{"Bitmap", "GFX\\SPLASH.PCX"},
-                                   {"Text", cp1252(t.loading)},
+                                   {"Text", utf8_to_cp1252(t.loading)},
                                    {"PosX", "12"},
                                    {"PosY", "218"},
                                    {"ColorR", "255"},
                                    {"ColorG", "236"},
                                    {"ColorB", "170"}}});
         out.push_back(TextSection{std::string("AboutBox_") + t.abbreviation,
-                                  {{"Title", cp1252(t.about_title)},
-                                   {"Memory", cp1252(t.memory)},
+                                  {{"Title", utf8_to_cp1252(t.about_title)},
+                                   {"Memory", utf8_to_cp1252(t.memory)},
                                    {"Copyright1", "Kwendo (c) 2026 the Kwendo developers"},
-                                   {"Copyright2", cp1252(t.engine)},
-                                   {"Reserved", cp1252(t.reserved)},
-                                   {"License", cp1252(t.license)}}});
+                                   {"Copyright2", utf8_to_cp1252(t.engine)},
+                                   {"Reserved", utf8_to_cp1252(t.reserved)},
+                                   {"License", utf8_to_cp1252(t.license)}}});
     }
     return out;
 }
