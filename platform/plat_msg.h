@@ -196,6 +196,11 @@ void plat_post_quit(int code);
 // (about one millisecond) so an idle loop does not spin.
 int plat_msg_peek(plat_msg* out, std::uint32_t flags);
 
+// Waits until a message is queued (a desktop event or a post from any
+// thread) or timeout_ms milliseconds have passed, without using the
+// processor meanwhile. Returns 1 when a message is waiting, 0 on time-out.
+int plat_msg_wait(int timeout_ms);
+
 // Kept for the classic loop shape; character messages are produced from the
 // desktop's text input while events are fetched, so there is nothing to do.
 int plat_msg_translate(const plat_msg* msg);

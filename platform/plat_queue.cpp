@@ -61,6 +61,16 @@ int plat_msg_peek(plat_msg* out, std::uint32_t flags) {
     return 0;
 }
 
+int plat_msg_wait(int timeout_ms) {
+    // Simple form: poll every millisecond until something arrives.
+    const std::uint32_t start = plat_tick_count();
+    for (;;) {
+        if (plat_msg_peek(nullptr, PM_NOREMOVE | PM_NOYIELD)) return 1;
+        if (static_cast<int>(plat_tick_count() - start) >= timeout_ms) return 0;
+        plat_sleep(1);
+    }
+}
+
 int plat_msg_translate(const plat_msg*) {
     return 0;
 }

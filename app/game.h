@@ -1,0 +1,51 @@
+// The game's side of the main loop: start and stop of the game (small font,
+// keyboard vector, sound effects, engine, demo tables, preferences, main
+// menu), one frame (briefing wait, demo list, game scene with its head-up
+// display, menu input and drawing, help page, buffer swap), the seventeen
+// sound effects, the level music and the menu hooks with their codes.
+// game_step and game_after_steps are in app/game_step.h.
+#pragma once
+
+#include "gui2d/wt_bit.h"
+#include "gui2d/wt_font.h"
+
+struct demo_list;
+struct wt_menu;
+struct wt_menu_line;
+
+// What the game needs from start-up: the main font, the demo list (may be
+// null), the texts file and the user settings file. Set before game_init.
+struct game_links {
+    const wt_font* main_font;
+    demo_list* demos;
+    const char* texts_file; // "DATA\\TEXTS.TXT"
+    const char* ini_file;   // the user settings file (INIFile)
+};
+void game_set_links(const game_links& links);
+
+// Starts the game on the display's view. 1, or 0 when a step failed after
+// its report (the program still runs: menus over black).
+int game_init(wt_bitmap* view);
+void game_deinit();
+// One frame (only when the OpenGL context exists; otherwise only the menu
+// input runs).
+void game_frame();
+
+constexpr int GAME_EFFECT_SLOTS = 18; // slots 1..17 loaded, 18 empty
+// Sound effect slot n once (when effects_on), and stopped. Outside 1..18 or
+// an empty slot: nothing.
+void game_play_effect(int n);
+void stop_effect(int n);
+
+// Module music of a level: stops any, loads the file (non-empty name), starts
+// it when music_on; music_loaded tells whether it loaded.
+void level_music_start(const char* file);
+void level_music_stop();
+
+// Menu hooks given to the eleven menus.
+void game_menu_command(int code, int event, int line);
+// The player's controls for the current menu (shown or not).
+void controls_for_menu();
+
+// Help page shown over the menus.
+extern int help_shown;

@@ -1,0 +1,19 @@
+// Where the game's files are: the data folder it reads and the folder it
+// writes its own files in (settings, error.txt, Warning.txt, snapshots,
+// recorded demos).
+//
+// Started in a folder that holds the game's data (RESOURCE.DAT or
+// DATA/TEXTS.TXT), everything stays in that folder. Started anywhere else,
+// the program works in the per-user folder ($XDG_DATA_HOME/kwendo, by default
+// ~/.local/share/kwendo, created on first start) and the file layer reads
+// the files it does not find there from the installed data folder.
+#pragma once
+
+// Chooses the folders and enters the working one. installed_data_dir is the
+// data folder of an installation (may be null). 1 on success, 0 when no data
+// can be found or the per-user folder cannot be made (a message was printed).
+int wt_paths_setup(const char* installed_data_dir);
+
+// The folder data is read from when a file is not in the working folder (""
+// when the program runs in its data folder).
+const char* wt_paths_data_dir();
