@@ -94,7 +94,6 @@ int timer_id = 0;
 
 int steps_last = 0;                     // s: steps of the last stepping frame
 std::atomic<std::uint32_t> last_tick{0}; // when the timer last counted a tick
-std::uint32_t start_ms = 0;
 bool first_frame_seen = false;
 trace_state exit_state{};
 int blocks_left = 0;
@@ -201,10 +200,10 @@ int wait_time() {
 }
 
 int start_up(const char* installed_data_dir, int all_display_modes) {
-    start_ms = plat_tick_count();
     // Opened before the working folder may change, so that a relative name
-    // means the folder the program was started in.
-    trace_open(start_ms);
+    // means the folder the program was started in. Its times count from the
+    // start of the process.
+    trace_open(0);
     if (!wt_paths_setup(installed_data_dir)) return -1;
     if (all_display_modes) wt_dsp_keep_all_modes(1);
     wt_wnd_set_links(wt_inp_proc, wt_snd_proc);
@@ -228,7 +227,8 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     }
 
     observe("file layer");
-    // A data folder may hold its files loose, without the archive.
+    // A data folder may hold its files loose, without the archive (the disk
+    // is looked at where the file layer reads: here, then the data folder).
     io_config = WT_IO_CONFIG{0, wt_io_exists(resource_name, 2) ? resource_name : nullptr, nullptr};
     wt_io_file_init(&io_config);
     font_module_start(&alerts_off);
@@ -329,7 +329,12 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     wt_play_setup(player_actions, 1, 200, 208, 203, 205, 157, 24, 57, 29);
 
     observe("game");
-    game_set_links(game_links{&main_font, demos, kTexts, ini_file});
+    game_links links{};
+    links.main_font = &main_font;
+    links.demos = demos;
+    links.texts_file = kTexts;
+    links.ini_file = ini_file;
+    game_set_links(links);
     game_init(wt_dsp_view());
     return 1;
 }
@@ -404,7 +409,7 @@ void app_frame() {
         first_frame_seen = true;
         if (trace_enabled())
             std::fprintf(stderr, "kwendo: first frame %u ms after start\n",
-                         static_cast<unsigned>(plat_tick_count() - start_ms));
+                         static_cast<unsigned>(plat_tick_count()));
     }
     // Without an OpenGL context there is nothing to present: the frame was
     // only the menus' input.
@@ -431,7 +436,7 @@ void app_shutdown() {
     // A second close request finds everything stopped already.
     if (!app_running) return;
     app_running = 0;
-    exit_state = trace_sample();
+    if (trace_enabled()) exit_state = trace_sample();
     observe("heap check");
     check_heap();
 
