@@ -197,6 +197,21 @@ TEST(FrameGate, EveryConditionIsNeeded) {
     app_flags_reset();
 }
 
+TEST(TimerCallback, CountsTicksOnlyWhileActiveWithTheDisplayReady) {
+    struct Case {
+        int active, ready, ticks;
+    } cases[] = {{1, 1, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        app_flags_reset();
+        app_active = c.active;
+        display_ready = c.ready;
+        tick_count = 4;
+        timer_callback(nullptr);
+        EXPECT_EQ(tick_count.load(), 4 + c.ticks) << c.active << c.ready;
+    }
+    app_flags_reset();
+}
+
 TEST(DisplayChanged, PendingBeforeStartUpEndsClearedAfter) {
     app_flags_reset();
     display_changed();
