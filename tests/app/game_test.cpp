@@ -9,6 +9,7 @@
 #include "app/prefs.h"
 #include "level_fixture.h"
 #include "music/s3m_build.h"
+#include "sound/sound_fixture.h"
 #include "sound/wt_snd.h"
 #include "toolkit/toolkit_fixture.h"
 #include "input/wt_inp.h"
@@ -89,6 +90,10 @@ class GameFlow : public kwtest::ToolkitTest {
         ASSERT_EQ(game_menus_load("menus.txt", &font, game_menu_command), 1);
         game_set_links(game_links{&font, nullptr, "texts.txt", "user.ini", actions});
         kwtest::write_file("user.ini", "[Preferences]\r\nLast_Avaliable_Mission=3\r\n");
+        // Two of the effects exist; the others stay empty slots.
+        kwtest::write_file("snd/menuentr.wav", sndtest::wav_image({}));
+        kwtest::write_file("snd/get_ener.wav", sndtest::wav_image({}));
+        mem_before = wt_mem_total();
         game_init(nullptr);
         clear_reports(); // no engine font here
         set_play_effect_hook([](int n) { effects().push_back(n); });
@@ -98,6 +103,7 @@ class GameFlow : public kwtest::ToolkitTest {
     void TearDown() override {
         EXPECT_EQ(lndtest::reports(), std::vector<std::string>{});
         game_deinit();
+        EXPECT_EQ(wt_mem_total(), mem_before); // everything the game took is given back
         game_menus_free();
         wt_snd_stop();
         demo_set_device_key_hook(nullptr);
@@ -151,6 +157,7 @@ class GameFlow : public kwtest::ToolkitTest {
     }
     int shown() const { return game_menu(game_current_menu())->shown; }
 
+    ptrdiff_t mem_before = 0;
     int sound_active = 1, quality = 4;
     wt_snd_config snd{};
     wt_font font{};
