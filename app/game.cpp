@@ -182,7 +182,9 @@ void demo_list_resume() {
     controls_for_menu();
 }
 
-void open_main_menu() { open_menu(kMenuMain, 1); }
+// Opened as the rules want it: hidden when a level starts, shown when the
+// game goes back to the menus.
+void open_main_menu() { open_menu(kMenuMain, menu_shown); }
 void open_restart_menu() { open_menu(kMenuRestart, 1); }
 
 // The fog colour of this frame: the level's own with the sky, its solid

@@ -415,6 +415,8 @@ TEST_F(GameFlow, NextLevelRaisesTheLastMissionAndTheLastLevelGoesBack) {
     EXPECT_EQ(in_game, 1);
     EXPECT_EQ(briefing_wait, 1);
     EXPECT_EQ(menu_shown, 0);
+    EXPECT_EQ(game_current_menu(), 0);
+    EXPECT_EQ(shown(), 0); // the menu agrees with the rules at once
     EXPECT_EQ(pref_last_available_mission, 3);
 
     // Level 3 is followed by nothing defined: back to the main menu.
