@@ -6,6 +6,7 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
+#include "msg_wait_check.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +75,10 @@ TEST_F(PlatHeadless, PostIsSafeFromOtherThreads) {
     EXPECT_EQ(plat_msg_count(), 4000);
     plat_msg_clear();
     EXPECT_EQ(plat_msg_count(), 0);
+}
+
+TEST_F(PlatHeadless, WaitSleepsUntilAPostOrTheTimeOut) {
+    kwtest::check_msg_wait();
 }
 
 TEST_F(PlatHeadless, DefaultProcedureClosesAndHandlesSystemCommands) {
@@ -190,6 +196,68 @@ TEST(PlatTimer, PeriodicCallbackRunsOnItsOwnScheduleUntilStopped) {
     EXPECT_EQ(g_ticks.load(), n);
     EXPECT_EQ(plat_timer_stop(id), 0);
     EXPECT_EQ(plat_timer_start(0, count_tick, nullptr), 0);
+}
+
+// Runs body in a child process; returns its wait status.
+int in_child(void (*body)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        std::_Exit(99);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+std::atomic<int> g_own_id{0};
+std::atomic<int> g_own_calls{0};
+
+TEST(PlatTimer, ProcessEndsCleanlyWhileTimersRunAndACallbackMayStopItsTimer) {
+    struct Case {
+        const char* name;
+        void (*body)();
+        int status;
+    } cases[] = {
+        {"exit from the main thread",
+         [] {
+             plat_timer_start(1, count_tick, nullptr);
+             plat_timer_start(5, count_tick, nullptr);
+             plat_sleep(20);
+             std::exit(3);
+         },
+         3},
+        {"exit from inside a callback",
+         [] {
+             plat_timer_start(1, count_tick, nullptr);
+             plat_timer_start(
+                 2, [](void*) { std::exit(4); }, nullptr);
+             plat_sleep(2000);
+         },
+         4},
+        {"a callback stops its own timer",
+         [] {
+             g_own_id = plat_timer_start(
+                 1,
+                 [](void*) {
+                     while (g_own_id == 0)
+                         std::this_thread::yield();
+                     if (++g_own_calls == 1) plat_timer_stop(g_own_id);
+                 },
+                 nullptr);
+             for (int i = 0; i < 200 && g_own_calls == 0; ++i)
+                 plat_sleep(5);
+             plat_sleep(30);
+             std::exit(g_own_calls == 1 && plat_timer_stop(g_own_id) == 0 ? 5 : 6);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = in_child(c.body);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
 }
 
 TEST(PlatMessageBox, UnattendedReturnsTheFirstButton) {
