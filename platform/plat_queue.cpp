@@ -2,7 +2,8 @@
 // procedure.
 //
 // The queue is a deque under a mutex so that any thread may post; peeking,
-// dispatching, sending and waiting run on the main thread.
+// dispatching, sending and waiting run on the main thread. Consecutive mouse
+// movements at its tail are merged into the latest one.
 //
 // Waiting sleeps in SDL's event wait when the display is up, else on a
 // condition variable. A post from another thread wakes the waiter at once:
@@ -58,6 +59,14 @@ bool pending_locked() {
 int plat_msg_post(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam, plat_lparam lparam) {
     plat_msg m{hwnd, message, wparam, lparam, plat_tick_count()};
     std::lock_guard<std::mutex> lock(g_queue_lock);
+    // A movement of the mouse replaces one of the same window still waiting
+    // at the tail: only the latest position matters, and a fast mouse must not
+    // pile up messages ahead of the ones behind it.
+    if (message == WM_MOUSEMOVE && !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE &&
+        g_queue.back().hwnd == hwnd) {
+        g_queue.back() = m;
+        return 1;
+    }
     g_queue.push_back(m);
     wake_waiter();
     return 1;

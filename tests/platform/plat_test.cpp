@@ -7,6 +7,7 @@
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
 #include "msg_wait_check.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +83,47 @@ TEST_F(PlatHeadless, PostIsSafeFromOtherThreads) {
 
 TEST_F(PlatHeadless, WaitSleepsUntilAPostOrTheTimeOut) {
     kwtest::check_msg_wait();
+}
+
+TEST_F(PlatHeadless, MouseMovesAtTheTailMergeIntoTheLatest) {
+    plat_hwnd a = plat_window_create("a", -1, -1, 320, 240, record_proc);
+    plat_hwnd b = plat_window_create("b", -1, -1, 320, 240, record_proc);
+    plat_msg_clear();
+    const auto move = [](plat_hwnd h, int x) {
+        plat_msg_post(h, WM_MOUSEMOVE, 0, plat_make_lparam(x, 1));
+    };
+    move(a, 1);
+    move(a, 2);
+    plat_msg_post(a, WM_KEYDOWN, 'A', 0);
+    move(a, 3);
+    move(a, 4);
+    move(b, 5);
+    move(b, 6);
+    for (int x = 7; x <= 50000; ++x) // a fast mouse ahead of a close
+        move(a, x & 0x7FFF);
+    plat_msg_post(a, WM_CLOSE, 0, 0);
+    plat_post_quit(0);
+    struct {
+        std::uint32_t message;
+        plat_hwnd hwnd;
+        int x;
+    } expected[] = {{WM_MOUSEMOVE, a, 2},
+                    {WM_KEYDOWN, a, 0},
+                    {WM_MOUSEMOVE, a, 4},
+                    {WM_MOUSEMOVE, b, 6},
+                    {WM_MOUSEMOVE, a, 50000 & 0x7FFF},
+                    {WM_CLOSE, a, 0},
+                    {WM_QUIT, 0, 0}};
+    for (const auto& e : expected) {
+        plat_msg m;
+        ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 1);
+        EXPECT_EQ(m.message, e.message);
+        EXPECT_EQ(m.hwnd, e.hwnd);
+        if (e.message == WM_MOUSEMOVE) {
+            EXPECT_EQ(plat_lo_word(static_cast<std::uintptr_t>(m.lparam)), e.x);
+        }
+    }
+    EXPECT_EQ(plat_msg_count(), 0);
 }
 
 TEST_F(PlatHeadless, DefaultProcedureClosesAndHandlesSystemCommands) {
@@ -316,6 +361,102 @@ TEST(PlatInstance, SecondCopyIsRefusedAndWakesTheFirst) {
     // Released: a later copy may take it.
     ASSERT_EQ(plat_instance_acquire(name.c_str()), 1);
     plat_instance_release();
+}
+
+// The lock's folder comes from the environment: each test sets its own and
+// puts the old values back.
+class PlatInstanceFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const char* v = std::getenv(name);
+            saved_.push_back({name, v ? v : "", v != nullptr});
+        }
+        setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
+        setenv("TMPDIR", (dir_.path() / "tmp").c_str(), 1);
+        mkdir((dir_.path() / "run").c_str(), 0700);
+        mkdir((dir_.path() / "tmp").c_str(), 0755);
+    }
+    void TearDown() override {
+        plat_instance_release();
+        for (const auto& e : saved_) {
+            if (e.set)
+                setenv(e.name.c_str(), e.value.c_str(), 1);
+            else
+                unsetenv(e.name.c_str());
+        }
+    }
+    // Names of the entries of a folder.
+    static std::vector<std::string> entries(const std::filesystem::path& p) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(p, ec))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    struct saved {
+        std::string name, value;
+        bool set;
+    };
+    std::vector<saved> saved_;
+    kwtest::TempDir dir_{"inst"};
+    const std::string name_ = "kwtest" + std::to_string(getpid());
+};
+
+TEST_F(PlatInstanceFolder, LockLivesInAPrivateFolderAndGoesAwayWithTheProgram) {
+    const auto run = dir_.path() / "run";
+    // A lock left by a copy that was killed keeps nothing from starting.
+    const int killed = in_child([] {
+        plat_instance_acquire(("kwtest" + std::to_string(getppid())).c_str());
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed));
+    ASSERT_FALSE(entries(run).empty());
+    ASSERT_EQ(plat_instance_acquire(name_.c_str()), 1);
+    plat_instance_release();
+    EXPECT_TRUE(entries(run).empty());
+
+    // Ending with std::exit removes the files too.
+    const int exited = in_child([] {
+        std::exit(plat_instance_acquire(("kwtest" + std::to_string(getppid())).c_str()) == 1 ? 0
+                                                                                             : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(exited));
+    EXPECT_EQ(WEXITSTATUS(exited), 0);
+    EXPECT_TRUE(entries(run).empty());
+}
+
+TEST_F(PlatInstanceFolder, FolderOthersCouldWriteIsNeverUsed) {
+    const auto run = dir_.path() / "run";
+    const auto own = dir_.path() / "tmp" / ("kwendo-" + std::to_string(getuid()));
+    struct stat st {};
+    // Without a runtime folder, or with one others may write to, the lock
+    // goes to a folder made for the user alone.
+    for (const char* runtime : {"unset", "shared"}) {
+        SCOPED_TRACE(runtime);
+        if (std::string(runtime) == "unset")
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            chmod(run.c_str(), 0777);
+        ASSERT_EQ(plat_instance_acquire(name_.c_str()), 1);
+        EXPECT_TRUE(entries(run).empty());
+        ASSERT_EQ(stat(own.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_FALSE(entries(own).empty());
+        plat_instance_release();
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    }
+    // When that folder was made by someone else, or opened to others, there is
+    // no safe place: no lock, and the program may go on (-1).
+    unsetenv("XDG_RUNTIME_DIR");
+    chmod(own.c_str(), 0777);
+    EXPECT_EQ(plat_instance_acquire(name_.c_str()), -1);
+    EXPECT_TRUE(entries(own).empty());
+    chmod(own.c_str(), 0700);
+    if (getuid() == 0 && chown(own.c_str(), 12345, 12345) == 0) {
+        EXPECT_EQ(plat_instance_acquire(name_.c_str()), -1);
+        EXPECT_TRUE(entries(own).empty());
+    }
 }
 
 } // namespace
