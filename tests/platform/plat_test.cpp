@@ -320,14 +320,51 @@ TEST(PlatMessageBox, UnattendedReturnsTheFirstButton) {
         EXPECT_EQ(plat_message_box(0, "text", nullptr, c.type), c.button);
 }
 
-TEST(PlatText, Cp1251BecomesUtf8AndUtf8IsKept) {
-    char out[64];
-    plat_text_to_utf8("\xCE\xF8\xE8\xE1\xEA\xE0", out, sizeof out);
-    EXPECT_STREQ(out, "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0"); // "Ошибка"
-    plat_text_to_utf8("caf\xC3\xA9", out, sizeof out);
-    EXPECT_STREQ(out, "caf\xC3\xA9");
-    plat_text_to_utf8("\xCE\xF8\xE8", out, 5); // cut on a character boundary
-    EXPECT_STREQ(out, "\xD0\x9E\xD1\x88");
+TEST(PlatText, Windows1252BecomesUtf8AndUtf8IsKept) {
+    struct {
+        const char* text;
+        int size;
+        const char* utf8;
+    } cases[] = {
+        {"\xDC"
+         "ber",
+         64,
+         "\xC3\x9C"
+         "ber"},                                                  // "Über"
+        {"\x80 \x9C \xE9", 64, "\xE2\x82\xAC \xC5\x93 \xC3\xA9"}, // "€ œ é"
+        {"caf\xC3\xA9", 64, "caf\xC3\xA9"},                       // UTF-8 is kept
+        {"\x80\x80", 5, "\xE2\x82\xAC"},                          // cut before a whole character
+        {"caf\xC3\xA9", 5, "caf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char out[64];
+        plat_text_to_utf8(c.text, out, c.size);
+        EXPECT_STREQ(out, c.utf8);
+    }
+}
+
+TEST(PlatMessageBox, TextsAndTheErrorCaptionShowInUtf8) {
+    setenv("KWENDO_UNATTENDED", "1", 1);
+    struct {
+        const char* caption;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {nullptr,
+         "\xDC"
+         "ber",
+         "Error: \xC3\x9C"
+         "ber\n"},
+        // The error caption is kept in code page 1251: "Ошибка".
+        {"\xCE\xF8\xE8\xE1\xEA\xE0", "ChoosePixelFormat failed",
+         "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0: ChoosePixelFormat failed\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        plat_message_box(0, c.text, c.caption, MB_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown);
+    }
 }
 
 // Started again by the test below as the second copy of the program: the
