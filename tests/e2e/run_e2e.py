@@ -1,0 +1,376 @@
+#!/usr/bin/python3
+"""End-to-end tests of the game programs, one case per run:
+
+    run_e2e.py CASE --bin BINDIR --game DATADIR
+
+CASE is one of the names in CASES, or "figures", which prints the frame and
+CPU figures of a mission instead of checking anything. BINDIR holds kwendo,
+kwendo_allmodes and kwendo-demo; DATADIR is the generated data folder, copied
+afresh for every run. The exit status is 0 when every check held.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import Failure, check, field_is, as_int, position  # noqa: E402
+
+TITLE = "Kwendo"
+START_TIMEOUT = 10  # the first start of a fresh X server and llvmpipe
+
+
+def started(game):
+    """Starts a game and waits for its first frame and for its window to
+    have the focus. Returns the trace's start line."""
+    game.start()
+    line = game.trace.wait(field_is(why="start"), START_TIMEOUT, "the start line")
+    game.desktop.wait_active(TITLE)
+    return line
+
+
+def is_black(path):
+    from PIL import Image
+    with Image.open(path) as im:
+        rgb = im.convert("RGB")
+        lit = sum(1 for px in rgb.getdata() if max(px) > 24)
+        return lit < rgb.width * rgb.height // 100
+
+
+def wait_file(path, timeout, what):
+    """Waits until a file exists and its size stays the same for one poll."""
+    sizes = []
+
+    def settled():
+        try:
+            sizes.append(os.path.getsize(path))
+        except FileNotFoundError:
+            return False
+        return len(sizes) >= 2 and sizes[-1] == sizes[-2] and sizes[-1] > 0
+    check(harness.poll(settled, timeout, 0.1), "%s was not written within %.0f s" % (what, timeout))
+
+
+def audio_is_music(path):
+    """Silence in the disk driver's output is one repeated byte (0 for signed
+    16-bit samples, 128 for unsigned 8-bit); music has many values."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(-min(os.path.getsize(path), 1 << 16), os.SEEK_END)
+            data = f.read()
+    except (FileNotFoundError, OSError):
+        return False
+    return len(set(data)) > 32
+
+
+# Case 1: start-up reaches the attract mode; a snapshot shows something; music plays.
+def case_startup(args):
+    with harness.Session("startup") as s:
+        game = s.game(args.kwendo, args.game)
+        start = started(game)
+        check(as_int(start, "t_ms") >= 0, "start line without a time")
+        menus = game.trace.wait(lambda l: as_int(l, "menu") == 0, 3, "the main menu")
+        check(menus["in_game"] == "0" and menus["running"] == "0",
+              "attract mode should not be in a game: %r" % menus)
+        print("start to first frame: %s ms" % start["t_ms"])
+
+        s.desktop.tap("F9")
+        snap = game.path("Snap0000.tga")
+        wait_file(snap, 5, "Snap0000.tga")
+        check(not is_black(snap), "Snap0000.tga is black")
+
+        check(harness.poll(lambda: audio_is_music(game.audio), 8, 0.2),
+              "the audio output holds no music (only silence or nothing)")
+
+
+# Case 2: from the menus into a mission, walking, pause and the menu over the game.
+def case_play(args):
+    with harness.Session("play") as s:
+        game = s.game(args.kwendo, args.game)
+        started(game)
+        t = game.trace
+        d = s.desktop
+        # Any key in the attract mode shows the main menu; its first line
+        # (new game) leads to the characters, the first character to the
+        # missions with the first mission line chosen.
+        d.tap("Escape")
+        t.wait(field_is(menu=0, shown=1), 3, "the main menu shown")
+        d.tap("Return")
+        t.wait(field_is(menu=10, shown=1), 3, "the characters menu")
+        d.tap("Return")
+        t.wait(field_is(menu=8, shown=1), 3, "the missions menu")
+        d.tap("Return")
+        brief = t.wait(field_is(briefing=1), 5, "the briefing")
+        check(brief["level"] == "1", "the first mission should be level 1: %r" % brief)
+
+        d.tap("space")
+        run = t.wait(field_is(running=1, briefing=0, paused=0), 5, "the running level")
+        check(run["in_game"] == "1" and run["shown"] == "0", "level running under a menu: %r" % run)
+        steps0 = as_int(run, "steps")
+        pos0 = position(run)
+
+        d.key_down("Up")
+        try:
+            moved = t.wait(lambda l: position(l) != pos0 and l["running"] == "1",
+                           4, "the player to move while Up is held", since=t.count() - 1)
+        finally:
+            d.key_up("Up")
+        check(as_int(moved, "steps") > steps0, "the player moved without steps: %r" % moved)
+
+        d.tap("p")
+        paused = t.wait(field_is(paused=1), 3, "the pause")
+        n = t.count()
+        # One trace line per second: two of them show whether steps stand still.
+        later = t.wait(lambda l: l["why"] == "second", 2.5, "a second line while paused", since=n)
+        later = t.wait(lambda l: l["why"] == "second", 2.5, "a second line while paused",
+                       since=t.lines().index(later) + 1)
+        check(later["paused"] == "1" and later["steps"] == paused["steps"],
+              "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
+
+        d.tap("p")
+        resumed = t.wait(field_is(paused=0, running=1), 3, "the game to resume")
+        t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,
+               "steps after resuming", since=t.count() - 1)
+
+        d.tap("Escape")
+        menu = t.wait(field_is(shown=1, in_game=1), 3, "the menu over the game")
+        check(menu["menu"] == "0", "Escape in a game should show the main menu: %r" % menu)
+
+
+def demo_list_entries(folder, demo_tool):
+    """Demo files named by the shipped demo list, read with the archive tool
+    when the list lives only in RESOURCE.DAT."""
+    text = None
+    for name in os.listdir(os.path.join(folder, "data")) if os.path.isdir(
+            os.path.join(folder, "data")) else []:
+        if name.lower() == "demos.txt":
+            with open(os.path.join(folder, "data", name), "rb") as f:
+                text = f.read().decode("latin-1")
+    if text is None:
+        pack = os.path.join(os.path.dirname(demo_tool), "kwendo-pack")
+        out = os.path.join(folder, "..", "unpacked")
+        subprocess.run([pack, "extract", os.path.join(folder, "RESOURCE.DAT"), out],
+                       check=True, capture_output=True)
+        for root, _, files in os.walk(out):
+            for name in files:
+                if name.lower() == "demos.txt":
+                    with open(os.path.join(root, name), "rb") as f:
+                        text = f.read().decode("latin-1")
+    check(text is not None, "no demo list data\\demos.txt in the data folder or archive")
+    return sorted(set(m.lower() for m in re.findall(r"[\w\\/.-]*demo[\w-]*\.dat", text, re.I)))
+
+
+# Case 3: a demo played by the attract mode ends in the state the headless player computes.
+def case_demo(args):
+    with harness.Session("demo") as s:
+        game = s.game(args.kwendo, args.game)
+        demos = demo_list_entries(game.folder, args.demo_tool)
+        check(demos, "the demo list names no demo file")
+        expected = {}
+        for demo in demos:
+            r = subprocess.run([args.demo_tool, "play", demo], cwd=game.folder,
+                               capture_output=True, text=True, timeout=60)
+            check(r.returncode == 0, "kwendo-demo play %s failed: %s" % (demo, r.stderr))
+            m = re.search(r"level (\d+) steps (\d+) hash ([0-9a-f]{16})", r.stdout)
+            check(m, "kwendo-demo printed no result for %s: %r" % (demo, r.stdout))
+            expected[demo] = m.groups()
+        started(game)
+        over = game.trace.wait(field_is(why="demo_over"), args.demo_timeout,
+                               "the end of a demo in the attract mode")
+        got = (over["level"], over["steps"], over["hash"])
+        check(any(got[0] == e[0] and got[2] == e[2] for e in expected.values()),
+              "the attract mode's demo ended with level %s steps %s hash %s; kwendo-demo gives %r"
+              % (got + (expected,)))
+
+
+def ini_sections(path):
+    sections = {}
+    current = None
+    with open(path, "rb") as f:
+        for raw in f.read().decode("latin-1").splitlines():
+            line = raw.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1], {})
+            elif "=" in line and current is not None:
+                k, v = line.split("=", 1)
+                current[k] = v
+    return sections
+
+
+SETTINGS_KEYS = {
+    "Preferences": ["Sky", "Fog", "Mission Level", "Last_Avaliable_Mission", "Gender",
+                    "Demo_Save_Activated"],
+    "Display": ["Resolution", "WindowPosition", "Fullscreen", "FullPosition"],
+    "Sound": ["DigitalMusic", "SoundEffects", "MusicVolume", "SoundVolume", "Interpolation"],
+}
+
+
+def multi_languages(folder):
+    """Whether the languages file lets the player choose (then the choice is
+    kept under Application/Language)."""
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if name.lower() == "language.txt":
+                with open(os.path.join(root, name), "rb") as f:
+                    m = re.search(rb"MultiLanguages\s*=\s*(\d+)", f.read())
+                    if m:
+                        return m.group(1) != b"0"
+    return None
+
+
+# Case 4: closing the window ends the program cleanly and keeps the settings.
+def case_close(args):
+    for where in ("attract", "mission"):
+        with harness.Session("close-" + where) as s:
+            game = s.game(args.kwendo, args.game)
+            started(game)
+            t = game.trace
+            if where == "mission":
+                for key, want in (("Escape", dict(shown=1)), ("Return", dict(menu=10)),
+                                  ("Return", dict(menu=8)), ("Return", dict(briefing=1)),
+                                  ("space", dict(running=1))):
+                    s.desktop.tap(key)
+                    t.wait(field_is(**want), 5, "%r after %s" % (want, key))
+            s.desktop.key("alt+F4")
+            status = game.wait_exit(5)
+            check(status == 0, "%s: exit status %d after the window closed" % (where, status))
+            check(not os.path.exists(game.path("error.txt")),
+                  "%s: error.txt left behind:\n%s" % (where, open(game.path("error.txt")).read()
+                                                      if os.path.exists(game.path("error.txt")) else ""))
+            last = t.last()
+            check(last and last["why"] == "exit", "%s: the trace does not end with the exit line"
+                  % where)
+            check(last.get("mem_blocks") == "0" and last.get("files_open") == "0",
+                  "%s: left at exit: mem_blocks=%s files_open=%s"
+                  % (where, last.get("mem_blocks"), last.get("files_open")))
+            ini = game.path("KWENDO.INI")
+            check(os.path.exists(ini), "%s: no KWENDO.INI written" % where)
+            sections = ini_sections(ini)
+            wanted = dict(SETTINGS_KEYS)
+            if multi_languages(game.folder):
+                wanted["Application"] = ["Language"]
+            for section, keys in wanted.items():
+                missing = [k for k in keys if k not in sections.get(section, {})]
+                check(not missing, "%s: KWENDO.INI [%s] lacks %s" % (where, section, missing))
+
+
+# Case 5: a second copy only brings the first one to the front.
+def case_second(args):
+    with harness.Session("second") as s:
+        first = s.game(args.kwendo, args.game)
+        started(first)
+        wid = s.desktop.active_window()[0]
+        other = s.desktop.open_other_window()
+        try:
+            s.desktop.wait_active("other", 5)
+            second = s.game(args.kwendo, args.game, folder=first.folder,
+                            env={"KWENDO_TRACE": os.path.join(s.root, "trace2.txt")})
+            second.start()
+            status = second.wait_exit(3)
+            check(status == 0, "the second copy ended with status %d" % status)
+            check(harness.poll(lambda: s.desktop.active_window()[0] == wid, 3, 0.05),
+                  "the first copy's window was not raised (active: %r)"
+                  % (s.desktop.active_window(),))
+            check(len(s.desktop.windows_named(TITLE)) == 1, "the second copy opened a window")
+            check(not first.exited(), "the first copy ended")
+        finally:
+            harness.stop_process(other)
+
+
+# Case 6: the Change resolution menu of each program.
+def case_modes(args):
+    """The desktop is 1280 x 1024 with 1024 x 768, 800 x 600 and 640 x 480
+    modes beside it: kwendo keeps widths 640, 800 and the desktop's, so its
+    1024 x 768 item is grayed, where kwendo_allmodes offers it."""
+    modes = [(1024, 768), (800, 600), (640, 480)]
+    offered = {}
+    for name, program in (("kwendo", args.kwendo), ("kwendo_allmodes", args.allmodes)):
+        with harness.Session("modes-" + name, size=(1280, 1024), extra_modes=modes) as s:
+            game = s.game(program, args.game)
+            started(game)
+            line = game.trace.wait(lambda l: l["why"] == "modes", 3,
+                                   "the resolution menu line (why=modes)")
+            offered[name] = set(v for v in line.get("offered", "").split(",") if v)
+    check(offered["kwendo_allmodes"] >= {"640x480", "800x600", "1024x768"},
+          "kwendo_allmodes offers %s" % sorted(offered["kwendo_allmodes"]))
+    check("1024x768" not in offered["kwendo"] and
+          offered["kwendo"] >= {"640x480", "800x600"},
+          "kwendo offers %s" % sorted(offered["kwendo"]))
+
+
+# Not a test: the figures of a mission at 640 x 480 and of an inactive window.
+def figures(args):
+    with harness.Session("figures") as s:
+        game = s.game(args.kwendo, args.game)
+        with open(game.path("KWENDO.INI"), "wb") as f:
+            f.write(b"[Display]\r\nFullscreen=0\r\nWindowPosition=0,0,640,480\r\n")
+        start = started(game)
+        print("start to first frame: %s ms" % start["t_ms"])
+        t = game.trace
+        for key, want in (("Escape", dict(shown=1)), ("Return", dict(menu=10)),
+                          ("Return", dict(menu=8)), ("Return", dict(briefing=1)),
+                          ("space", dict(running=1))):
+            s.desktop.tap(key)
+            t.wait(field_is(**want), 5, "%r after %s" % (want, key))
+        n = t.count()
+        first = t.wait(lambda l: l["why"] == "second", 2.5, "a second line", since=n)
+        time.sleep(5)
+        last = t.lines()[-1]
+        secs = (as_int(last, "t_ms") - as_int(first, "t_ms")) / 1000.0
+        print("mission at 640x480: %.1f steps/s over %.1f s"
+              % ((as_int(last, "steps") - as_int(first, "steps")) / secs, secs))
+        if "frames" in last:
+            fps = (as_int(last, "frames") - as_int(first, "frames")) / secs
+            print("frames: %.1f /s, %.1f ms per frame" % (fps, 1000.0 / fps if fps else 0))
+        else:
+            print("frames: not in the trace")
+        other = s.desktop.open_other_window()
+        try:
+            s.desktop.wait_active("other", 5)
+            time.sleep(0.5)
+            c0, w0 = game.cpu_ticks(), time.monotonic()
+            time.sleep(5)
+            c1, w1 = game.cpu_ticks(), time.monotonic()
+            hz = os.sysconf("SC_CLK_TCK")
+            print("inactive window: %.2f %% of a core over %.1f s"
+                  % (100.0 * (c1 - c0) / hz / (w1 - w0), w1 - w0))
+        finally:
+            harness.stop_process(other)
+
+
+CASES = {
+    "startup": case_startup,
+    "play": case_play,
+    "demo": case_demo,
+    "close": case_close,
+    "second": case_second,
+    "modes": case_modes,
+}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("case", choices=sorted(CASES) + ["figures"])
+    p.add_argument("--bin", required=True)
+    p.add_argument("--game", required=True)
+    p.add_argument("--demo-timeout", type=float, default=60)
+    args = p.parse_args()
+    args.kwendo = os.path.join(args.bin, "kwendo")
+    args.allmodes = os.path.join(args.bin, "kwendo_allmodes")
+    args.demo_tool = os.path.join(args.bin, "kwendo-demo")
+    args.game = os.path.abspath(args.game)
+    harness.install_signal_cleanup()
+    try:
+        (figures if args.case == "figures" else CASES[args.case])(args)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    print("passed" if args.case != "figures" else "done")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
