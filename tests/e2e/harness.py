@@ -24,6 +24,10 @@ import tempfile
 import time
 
 
+# Shortest time between two menu events the game accepts, plus a margin.
+MENU_DELAY = 0.6
+
+
 class Failure(Exception):
     """A check of an end-to-end test did not hold."""
 
@@ -67,6 +71,7 @@ class Trace:
 
     def __init__(self, path):
         self.path = path
+        self.found_at = -1  # index of the line the last wait found
 
     def lines(self):
         try:
@@ -85,11 +90,14 @@ class Trace:
         return lines[-1] if lines else None
 
     def wait(self, pred, timeout, what, since=0):
-        """The first line at index >= since for which pred holds."""
+        """The first line at index >= since for which pred holds (its index
+        is kept in found_at)."""
         def find():
-            for line in self.lines()[since:]:
-                if pred(line):
-                    return line
+            lines = self.lines()
+            for i in range(since, len(lines)):
+                if pred(lines[i]):
+                    self.found_at = i
+                    return lines[i]
             return None
         line = poll(find, timeout)
         if not line:
@@ -167,6 +175,13 @@ def add_randr_modes(display, sizes):
         x11.XCloseDisplay(dpy)
 
 
+def die_with_parent():
+    """Run in a child before exec: the child gets SIGTERM when this harness
+    dies, even by SIGKILL, so no X server or game outlives a test."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGTERM, 0, 0, 0)  # PR_SET_PDEATHSIG
+
+
 def stop_process(proc, grace=3.0):
     """Ends a child we started: politely, then by force."""
     if proc is None or proc.poll() is not None:
@@ -192,6 +207,8 @@ class Desktop:
         self.wm = None
         self.display = None
         self.env = None
+        # The menus also count the moment they open as an event.
+        self._last_menu_key = time.monotonic()
 
     def __enter__(self):
         try:
@@ -215,7 +232,7 @@ class Desktop:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-noreset",
                  "-screen", "0", "%dx%dx24" % self.size],
-                pass_fds=(wfd,), stdout=subprocess.DEVNULL,
+                pass_fds=(wfd,), stdout=subprocess.DEVNULL, preexec_fn=die_with_parent,
                 stderr=open(os.path.join(self.root, "xvfb.log"), "wb"))
             os.close(wfd)
             wfd = -1
@@ -245,6 +262,7 @@ class Desktop:
         if self.extra_modes:
             add_randr_modes(self.display, self.extra_modes)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   preexec_fn=die_with_parent,
                                    stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(self.root, "openbox.log"), "wb"))
         ok = poll(lambda: self._wm_ready(), 10, 0.05)
@@ -278,11 +296,20 @@ class Desktop:
     def key_up(self, name):
         self.xdotool("keyup", name)
 
-    def tap(self, name, hold=0.08):
+    def tap(self, name, hold=0.12):
         """Holds a key long enough for a frame of the game to see it."""
         self.key_down(name)
         time.sleep(hold)
         self.key_up(name)
+
+    def menu_key(self, name):
+        """A key for the game's menus, which take one event per half second
+        (their delay): waits out that delay since the previous one first."""
+        wait = self._last_menu_key + MENU_DELAY - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        self.tap(name)
+        self._last_menu_key = time.monotonic()
 
     def active_window(self):
         wid = self.xdotool("getactivewindow")
@@ -297,14 +324,15 @@ class Desktop:
         return self.active_window()[0]
 
     def windows_named(self, title):
-        out = self.xdotool("search", "--name", "^%s$" % title)
+        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
         return out.split() if out else []
 
     def open_other_window(self, title="other"):
         """A plain window of another program, for taking the focus away."""
         return subprocess.Popen(
             ["xmessage", "-title", title, "-geometry", "240x80+40+40", "another window"],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
 
 
 class Game:
@@ -333,6 +361,7 @@ class Game:
     def start(self):
         self.started = time.monotonic()
         self.proc = subprocess.Popen([self.program] + self.args, cwd=self.folder, env=self.env,
+                                     preexec_fn=die_with_parent,
                                      stdout=open(os.path.join(self.desktop.root, "stdout.txt"), "ab"),
                                      stderr=open(os.path.join(self.desktop.root, "stderr.txt"), "ab"))
         return self

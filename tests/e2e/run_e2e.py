@@ -33,6 +33,29 @@ def started(game):
     return line
 
 
+# From the attract mode to a mission: any key shows the main menu; its first
+# line (new game) leads to the characters, the first character to the missions
+# with the first mission chosen, which opens its briefing.
+TO_BRIEFING = [
+    ("Escape", dict(menu=0, shown=1), "the main menu shown"),
+    ("Return", dict(menu=10, shown=1), "the characters menu"),
+    ("Return", dict(menu=8, shown=1), "the missions menu"),
+    ("Return", dict(briefing=1), "the briefing"),
+]
+
+
+def into_mission(game):
+    """Walks the menus into the first mission and starts it with space.
+    Returns the briefing line and the first running line."""
+    line = None
+    for key, want, what in TO_BRIEFING:
+        game.desktop.menu_key(key)
+        line = game.trace.wait(field_is(**want), 5, what, since=game.trace.count() - 1)
+    game.desktop.tap("space")
+    run = game.trace.wait(field_is(running=1, briefing=0, paused=0), 5, "the running level")
+    return line, run
+
+
 def is_black(path):
     from PIL import Image
     with Image.open(path) as im:
@@ -93,21 +116,8 @@ def case_play(args):
         started(game)
         t = game.trace
         d = s.desktop
-        # Any key in the attract mode shows the main menu; its first line
-        # (new game) leads to the characters, the first character to the
-        # missions with the first mission line chosen.
-        d.tap("Escape")
-        t.wait(field_is(menu=0, shown=1), 3, "the main menu shown")
-        d.tap("Return")
-        t.wait(field_is(menu=10, shown=1), 3, "the characters menu")
-        d.tap("Return")
-        t.wait(field_is(menu=8, shown=1), 3, "the missions menu")
-        d.tap("Return")
-        brief = t.wait(field_is(briefing=1), 5, "the briefing")
+        brief, run = into_mission(game)
         check(brief["level"] == "1", "the first mission should be level 1: %r" % brief)
-
-        d.tap("space")
-        run = t.wait(field_is(running=1, briefing=0, paused=0), 5, "the running level")
         check(run["in_game"] == "1" and run["shown"] == "0", "level running under a menu: %r" % run)
         steps0 = as_int(run, "steps")
         pos0 = position(run)
@@ -126,7 +136,7 @@ def case_play(args):
         # One trace line per second: two of them show whether steps stand still.
         later = t.wait(lambda l: l["why"] == "second", 2.5, "a second line while paused", since=n)
         later = t.wait(lambda l: l["why"] == "second", 2.5, "a second line while paused",
-                       since=t.lines().index(later) + 1)
+                       since=t.found_at + 1)
         check(later["paused"] == "1" and later["steps"] == paused["steps"],
               "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
 
@@ -135,7 +145,7 @@ def case_play(args):
         t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,
                "steps after resuming", since=t.count() - 1)
 
-        d.tap("Escape")
+        d.menu_key("Escape")
         menu = t.wait(field_is(shown=1, in_game=1), 3, "the menu over the game")
         check(menu["menu"] == "0", "Escape in a game should show the main menu: %r" % menu)
 
@@ -229,11 +239,7 @@ def case_close(args):
             started(game)
             t = game.trace
             if where == "mission":
-                for key, want in (("Escape", dict(shown=1)), ("Return", dict(menu=10)),
-                                  ("Return", dict(menu=8)), ("Return", dict(briefing=1)),
-                                  ("space", dict(running=1))):
-                    s.desktop.tap(key)
-                    t.wait(field_is(**want), 5, "%r after %s" % (want, key))
+                into_mission(game)
             s.desktop.key("alt+F4")
             status = game.wait_exit(5)
             check(status == 0, "%s: exit status %d after the window closed" % (where, status))
@@ -310,11 +316,7 @@ def figures(args):
         start = started(game)
         print("start to first frame: %s ms" % start["t_ms"])
         t = game.trace
-        for key, want in (("Escape", dict(shown=1)), ("Return", dict(menu=10)),
-                          ("Return", dict(menu=8)), ("Return", dict(briefing=1)),
-                          ("space", dict(running=1))):
-            s.desktop.tap(key)
-            t.wait(field_is(**want), 5, "%r after %s" % (want, key))
+        into_mission(game)
         n = t.count()
         first = t.wait(lambda l: l["why"] == "second", 2.5, "a second line", since=n)
         time.sleep(5)
