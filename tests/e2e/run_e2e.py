@@ -132,11 +132,10 @@ def case_play(args):
 
         d.tap("p")
         paused = t.wait(field_is(paused=1), 3, "the pause")
-        n = t.count()
-        # One trace line per second: two of them show whether steps stand still.
-        later = t.wait(lambda l: l["why"] == "second", 2.5, "a second line while paused", since=n)
-        later = t.wait(lambda l: l["why"] == "second", 2.5, "a second line while paused",
-                       since=t.found_at + 1)
+        # A line at least once a second: one written 1.5 s later shows
+        # whether the steps stood still.
+        later = t.wait(lambda l: as_int(l, "t_ms") >= as_int(paused, "t_ms") + 1500, 3,
+                       "a line 1.5 s into the pause", since=t.found_at + 1)
         check(later["paused"] == "1" and later["steps"] == paused["steps"],
               "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
 
@@ -150,34 +149,42 @@ def case_play(args):
         check(menu["menu"] == "0", "Escape in a game should show the main menu: %r" % menu)
 
 
-def demo_list_entries(folder, demo_tool):
-    """Demo files named by the shipped demo list, read with the archive tool
-    when the list lives only in RESOURCE.DAT."""
-    text = None
-    for name in os.listdir(os.path.join(folder, "data")) if os.path.isdir(
-            os.path.join(folder, "data")) else []:
-        if name.lower() == "demos.txt":
-            with open(os.path.join(folder, "data", name), "rb") as f:
-                text = f.read().decode("latin-1")
-    if text is None:
-        pack = os.path.join(os.path.dirname(demo_tool), "kwendo-pack")
-        out = os.path.join(folder, "..", "unpacked")
-        subprocess.run([pack, "extract", os.path.join(folder, "RESOURCE.DAT"), out],
+def read_data_file(folder, name, pack_tool):
+    """A data file as the game reads it: the archive's member first, else the
+    file on disk (names in any letter case, with \\ or /)."""
+    want = name.replace("\\", "/").lower()
+    out = os.path.join(folder, os.pardir, "unpacked")
+    if not os.path.isdir(out) and os.path.exists(os.path.join(folder, "RESOURCE.DAT")):
+        subprocess.run([pack_tool, "extract", os.path.join(folder, "RESOURCE.DAT"), out],
                        check=True, capture_output=True)
-        for root, _, files in os.walk(out):
-            for name in files:
-                if name.lower() == "demos.txt":
-                    with open(os.path.join(root, name), "rb") as f:
-                        text = f.read().decode("latin-1")
-    check(text is not None, "no demo list data\\demos.txt in the data folder or archive")
-    return sorted(set(m.lower() for m in re.findall(r"[\w\\/.-]*demo[\w-]*\.dat", text, re.I)))
+    for base in (out, folder):
+        for root, _, files in os.walk(base):
+            for f in files:
+                rel = os.path.relpath(os.path.join(root, f), base).replace(os.sep, "/")
+                if rel.lower() == want:
+                    with open(os.path.join(root, f), "rb") as fh:
+                        return fh.read().decode("latin-1")
+    return None
+
+
+def demo_files(folder, pack_tool):
+    """The demo files of the shipped demo list (section Demos, entries of type 4)."""
+    texts = read_data_file(folder, "DATA\\TEXTS.TXT", pack_tool)
+    check(texts is not None, "no DATA\\TEXTS.TXT")
+    m = re.search(r"^DMOFile=(.*?)\s*$", texts, re.M)
+    check(m, "DATA\\TEXTS.TXT names no demo list (DMOFile)")
+    text = read_data_file(folder, m.group(1), pack_tool)
+    check(text is not None, "the demo list %s is missing" % m.group(1))
+    keys = dict(re.findall(r"^(\w+)=(.*?)\s*$", text, re.M))
+    return [keys["Demo_%02d" % n] for n in range(1, int(keys.get("NbDemos", "0")) + 1)
+            if keys.get("Type_%02d" % n) == "4" and "Demo_%02d" % n in keys]
 
 
 # Case 3: a demo played by the attract mode ends in the state the headless player computes.
 def case_demo(args):
     with harness.Session("demo") as s:
         game = s.game(args.kwendo, args.game)
-        demos = demo_list_entries(game.folder, args.demo_tool)
+        demos = demo_files(game.folder, args.pack_tool)
         check(demos, "the demo list names no demo file")
         expected = {}
         for demo in demos:
@@ -218,17 +225,14 @@ SETTINGS_KEYS = {
 }
 
 
-def multi_languages(folder):
+def multi_languages(folder, pack_tool):
     """Whether the languages file lets the player choose (then the choice is
     kept under Application/Language)."""
-    for root, _, files in os.walk(folder):
-        for name in files:
-            if name.lower() == "language.txt":
-                with open(os.path.join(root, name), "rb") as f:
-                    m = re.search(rb"MultiLanguages\s*=\s*(\d+)", f.read())
-                    if m:
-                        return m.group(1) != b"0"
-    return None
+    texts = read_data_file(folder, "DATA\\TEXTS.TXT", pack_tool) or ""
+    m = re.search(r"^LNGFile=(.*?)\s*$", texts, re.M)
+    text = read_data_file(folder, m.group(1), pack_tool) if m else None
+    m = re.search(r"^MultiLanguages=(\d+)", text or "", re.M)
+    return bool(m and m.group(1) != "0")
 
 
 # Case 4: closing the window ends the program cleanly and keeps the settings.
@@ -256,7 +260,7 @@ def case_close(args):
             check(os.path.exists(ini), "%s: no KWENDO.INI written" % where)
             sections = ini_sections(ini)
             wanted = dict(SETTINGS_KEYS)
-            if multi_languages(game.folder):
+            if multi_languages(game.folder, args.pack_tool):
                 wanted["Application"] = ["Language"]
             for section, keys in wanted.items():
                 missing = [k for k in keys if k not in sections.get(section, {})]
@@ -286,25 +290,82 @@ def case_second(args):
             harness.stop_process(other)
 
 
+# The menu bar is drawn by the program inside its window (light grey, dark
+# text, grayed items in a middle grey, the highlighted row white on blue).
+MENU_BG = (236, 236, 236)
+
+
+def screen(desktop):
+    from PIL import ImageGrab
+    return ImageGrab.grab(xdisplay=desktop.display)
+
+
+def open_resolution_menu(desktop):
+    """Opens Display > Change resolution with the keyboard (F10 opens the bar
+    on its first menu, Right goes to Display, Up wraps to its last item, the
+    submenu, which Right opens) and returns the picture of the submenu: what
+    changed on the screen when it opened."""
+    from PIL import ImageChops
+    for key in ("F10", "Right", "Up"):
+        desktop.tap(key)
+    time.sleep(0.3)
+    before = screen(desktop)
+    desktop.tap("Right")
+    box = harness.poll(lambda: ImageChops.difference(before, screen(desktop)).getbbox(), 3, 0.1)
+    check(box, "the Change resolution submenu did not open")
+    time.sleep(0.2)
+    after = screen(desktop)
+    box = ImageChops.difference(before, after).getbbox()
+    return after.crop(box)
+
+
+def menu_rows(picture):
+    """The submenu's text rows from top to bottom, each True when drawn as
+    offered (dark text, or white on the highlight) and False when grayed.
+    Separators and the frame are thin lines and are left out."""
+    im = picture.convert("RGB")
+    w, h = im.size
+    px = im.load()
+    rows, run = [], []
+    for y in range(2, h - 2):
+        ink = [px[x, y] for x in range(2, w - 2) if px[x, y] != MENU_BG]
+        if ink:
+            run.append(ink)
+        elif run:
+            rows.append(run)
+            run = []
+    if run:
+        rows.append(run)
+    out = []
+    for band in rows:
+        if len(band) <= 2:
+            continue  # separator
+        pixels = [p for line in band for p in line]
+        dark = any(max(p) < 90 for p in pixels)
+        white_on_blue = any(min(p) > 240 for p in pixels) and any(
+            p[2] > 150 and p[0] < 120 for p in pixels)
+        out.append(dark or white_on_blue)
+    return out
+
+
 # Case 6: the Change resolution menu of each program.
 def case_modes(args):
     """The desktop is 1280 x 1024 with 1024 x 768, 800 x 600 and 640 x 480
-    modes beside it: kwendo keeps widths 640, 800 and the desktop's, so its
-    1024 x 768 item is grayed, where kwendo_allmodes offers it."""
+    modes beside it. The submenu lists 320 x 240, 640 x 480, 800 x 600 and
+    1024 x 768 (then the desktop's size as the default): kwendo keeps only
+    modes 640 or 800 wide or as wide as the desktop, so it grays 1024 x 768,
+    which kwendo_allmodes offers; 320 x 240 is grayed in a window by both."""
     modes = [(1024, 768), (800, 600), (640, 480)]
-    offered = {}
+    expect = {"kwendo": [False, True, True, False], "kwendo_allmodes": [False, True, True, True]}
     for name, program in (("kwendo", args.kwendo), ("kwendo_allmodes", args.allmodes)):
         with harness.Session("modes-" + name, size=(1280, 1024), extra_modes=modes) as s:
             game = s.game(program, args.game)
             started(game)
-            line = game.trace.wait(lambda l: l["why"] == "modes", 3,
-                                   "the resolution menu line (why=modes)")
-            offered[name] = set(v for v in line.get("offered", "").split(",") if v)
-    check(offered["kwendo_allmodes"] >= {"640x480", "800x600", "1024x768"},
-          "kwendo_allmodes offers %s" % sorted(offered["kwendo_allmodes"]))
-    check("1024x768" not in offered["kwendo"] and
-          offered["kwendo"] >= {"640x480", "800x600"},
-          "kwendo offers %s" % sorted(offered["kwendo"]))
+            rows = menu_rows(open_resolution_menu(s.desktop))
+            check(len(rows) >= 4, "%s: the submenu shows %d rows" % (name, len(rows)))
+            check(rows[:4] == expect[name],
+                  "%s offers %s of 320x240, 640x480, 800x600, 1024x768 (expected %s)"
+                  % (name, rows[:4], expect[name]))
 
 
 # Not a test: the figures of a mission at 640 x 480 and of an inactive window.
@@ -317,8 +378,7 @@ def figures(args):
         print("start to first frame: %s ms" % start["t_ms"])
         t = game.trace
         into_mission(game)
-        n = t.count()
-        first = t.wait(lambda l: l["why"] == "second", 2.5, "a second line", since=n)
+        first = t.last()
         time.sleep(5)
         last = t.lines()[-1]
         secs = (as_int(last, "t_ms") - as_int(first, "t_ms")) / 1000.0
@@ -363,6 +423,7 @@ def main():
     args.kwendo = os.path.join(args.bin, "kwendo")
     args.allmodes = os.path.join(args.bin, "kwendo_allmodes")
     args.demo_tool = os.path.join(args.bin, "kwendo-demo")
+    args.pack_tool = os.path.join(args.bin, "kwendo-pack")
     args.game = os.path.abspath(args.game)
     harness.install_signal_cleanup()
     try:
