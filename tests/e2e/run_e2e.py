@@ -420,6 +420,7 @@ def main():
     p.add_argument("--game", required=True)
     p.add_argument("--demo-timeout", type=float, default=60)
     args = p.parse_args()
+    args.bin = os.path.abspath(args.bin)
     args.kwendo = os.path.join(args.bin, "kwendo")
     args.allmodes = os.path.join(args.bin, "kwendo_allmodes")
     args.demo_tool = os.path.join(args.bin, "kwendo-demo")
