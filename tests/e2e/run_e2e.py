@@ -1,0 +1,440 @@
+#!/usr/bin/python3
+"""End-to-end tests of the game programs, one case per run:
+
+    run_e2e.py CASE --bin BINDIR --game DATADIR
+
+CASE is one of the names in CASES, or "figures", which prints the frame and
+CPU figures of a mission instead of checking anything. BINDIR holds kwendo,
+kwendo_allmodes and kwendo-demo; DATADIR is the generated data folder, copied
+afresh for every run. The exit status is 0 when every check held.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import Failure, check, field_is, as_int, position  # noqa: E402
+
+TITLE = "Kwendo"
+START_TIMEOUT = 10  # the first start of a fresh X server and llvmpipe
+
+
+def started(game):
+    """Starts a game and waits for its first frame and for its window to
+    have the focus. Returns the trace's start line."""
+    game.start()
+    line = game.trace.wait(field_is(why="start"), START_TIMEOUT, "the start line")
+    game.desktop.wait_active(TITLE)
+    return line
+
+
+# From the attract mode to a mission: any key shows the main menu; its first
+# line (new game) leads to the characters, the first character to the missions
+# with the first mission chosen, which opens its briefing.
+TO_BRIEFING = [
+    ("Escape", dict(menu=0, shown=1), "the main menu shown"),
+    ("Return", dict(menu=10, shown=1), "the characters menu"),
+    ("Return", dict(menu=8, shown=1), "the missions menu"),
+    ("Return", dict(briefing=1), "the briefing"),
+]
+
+
+def into_mission(game):
+    """Walks the menus into the first mission and starts it with space.
+    Returns the briefing line and the first running line."""
+    line = None
+    for key, want, what in TO_BRIEFING:
+        game.desktop.menu_key(key)
+        line = game.trace.wait(field_is(**want), 5, what, since=game.trace.count() - 1)
+    game.desktop.tap("space")
+    run = game.trace.wait(field_is(running=1, briefing=0, paused=0), 5, "the running level")
+    return line, run
+
+
+def is_black(path):
+    from PIL import Image
+    with Image.open(path) as im:
+        rgb = im.convert("RGB")
+        lit = sum(1 for px in rgb.getdata() if max(px) > 24)
+        return lit < rgb.width * rgb.height // 100
+
+
+def wait_file(path, timeout, what):
+    """Waits until a file exists and its size stays the same for one poll."""
+    sizes = []
+
+    def settled():
+        try:
+            sizes.append(os.path.getsize(path))
+        except FileNotFoundError:
+            return False
+        return len(sizes) >= 2 and sizes[-1] == sizes[-2] and sizes[-1] > 0
+    check(harness.poll(settled, timeout, 0.1), "%s was not written within %.0f s" % (what, timeout))
+
+
+def audio_is_music(path):
+    """Silence in the disk driver's output is one repeated byte (0 for signed
+    16-bit samples, 128 for unsigned 8-bit); music has many values."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(-min(os.path.getsize(path), 1 << 16), os.SEEK_END)
+            data = f.read()
+    except (FileNotFoundError, OSError):
+        return False
+    return len(set(data)) > 32
+
+
+# Case 1: start-up reaches the attract mode; a snapshot shows something; music plays.
+def case_startup(args):
+    with harness.Session("startup") as s:
+        game = s.game(args.kwendo, args.game)
+        start = started(game)
+        check(as_int(start, "t_ms") >= 0, "start line without a time")
+        menus = game.trace.wait(lambda l: as_int(l, "menu") == 0, 3, "the main menu")
+        check(menus["in_game"] == "0" and menus["running"] == "0",
+              "attract mode should not be in a game: %r" % menus)
+        print("start to first frame: %s ms" % start["t_ms"])
+
+        s.desktop.tap("F9")
+        snap = game.path("Snap0000.tga")
+        wait_file(snap, 5, "Snap0000.tga")
+        check(not is_black(snap), "Snap0000.tga is black")
+
+        check(harness.poll(lambda: audio_is_music(game.audio), 8, 0.2),
+              "the audio output holds no music (only silence or nothing)")
+
+
+# Case 2: from the menus into a mission, walking, pause and the menu over the game.
+def case_play(args):
+    with harness.Session("play") as s:
+        game = s.game(args.kwendo, args.game)
+        started(game)
+        t = game.trace
+        d = s.desktop
+        brief, run = into_mission(game)
+        check(brief["level"] == "1", "the first mission should be level 1: %r" % brief)
+        check(run["in_game"] == "1" and run["shown"] == "0", "level running under a menu: %r" % run)
+        steps0 = as_int(run, "steps")
+        pos0 = position(run)
+
+        d.key_down("Up")
+        try:
+            moved = t.wait(lambda l: position(l) != pos0 and l["running"] == "1",
+                           4, "the player to move while Up is held", since=t.count() - 1)
+        finally:
+            d.key_up("Up")
+        check(as_int(moved, "steps") > steps0, "the player moved without steps: %r" % moved)
+
+        d.tap("p")
+        paused = t.wait(field_is(paused=1), 3, "the pause")
+        # A line at least once a second: one written 1.5 s later shows
+        # whether the steps stood still.
+        later = t.wait(lambda l: as_int(l, "t_ms") >= as_int(paused, "t_ms") + 1500, 3,
+                       "a line 1.5 s into the pause", since=t.found_at + 1)
+        check(later["paused"] == "1" and later["steps"] == paused["steps"],
+              "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
+
+        d.tap("p")
+        resumed = t.wait(field_is(paused=0, running=1), 3, "the game to resume")
+        t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,
+               "steps after resuming", since=t.count() - 1)
+
+        d.menu_key("Escape")
+        menu = t.wait(field_is(shown=1, in_game=1), 3, "the menu over the game")
+        check(menu["menu"] == "0", "Escape in a game should show the main menu: %r" % menu)
+
+
+def read_data_file(folder, name, pack_tool):
+    """A data file as the game reads it: the archive's member first, else the
+    file on disk (names in any letter case, with \\ or /)."""
+    want = name.replace("\\", "/").lower()
+    out = os.path.join(folder, os.pardir, "unpacked")
+    if not os.path.isdir(out) and os.path.exists(os.path.join(folder, "RESOURCE.DAT")):
+        subprocess.run([pack_tool, "extract", os.path.join(folder, "RESOURCE.DAT"), out],
+                       check=True, capture_output=True)
+    for base in (out, folder):
+        for root, _, files in os.walk(base):
+            for f in files:
+                rel = os.path.relpath(os.path.join(root, f), base).replace(os.sep, "/")
+                if rel.lower() == want:
+                    with open(os.path.join(root, f), "rb") as fh:
+                        return fh.read().decode("latin-1")
+    return None
+
+
+def demo_files(folder, pack_tool):
+    """The demo files of the shipped demo list (section Demos, entries of type 4)."""
+    texts = read_data_file(folder, "DATA\\TEXTS.TXT", pack_tool)
+    check(texts is not None, "no DATA\\TEXTS.TXT")
+    m = re.search(r"^DMOFile=(.*?)\s*$", texts, re.M)
+    check(m, "DATA\\TEXTS.TXT names no demo list (DMOFile)")
+    text = read_data_file(folder, m.group(1), pack_tool)
+    check(text is not None, "the demo list %s is missing" % m.group(1))
+    keys = dict(re.findall(r"^(\w+)=(.*?)\s*$", text, re.M))
+    return [keys["Demo_%02d" % n] for n in range(1, int(keys.get("NbDemos", "0")) + 1)
+            if keys.get("Type_%02d" % n) == "4" and "Demo_%02d" % n in keys]
+
+
+# Case 3: a demo played by the attract mode ends in the state the headless player computes.
+def case_demo(args):
+    with harness.Session("demo") as s:
+        game = s.game(args.kwendo, args.game)
+        demos = demo_files(game.folder, args.pack_tool)
+        check(demos, "the demo list names no demo file")
+        expected = {}
+        for demo in demos:
+            r = subprocess.run([args.demo_tool, "play", demo], cwd=game.folder,
+                               capture_output=True, text=True, timeout=60)
+            check(r.returncode == 0, "kwendo-demo play %s failed: %s" % (demo, r.stderr))
+            m = re.search(r"level (\d+) steps (\d+) hash ([0-9a-f]{16})", r.stdout)
+            check(m, "kwendo-demo printed no result for %s: %r" % (demo, r.stdout))
+            expected[demo] = m.groups()
+        started(game)
+        over = game.trace.wait(field_is(why="demo_over"), args.demo_timeout,
+                               "the end of a demo in the attract mode")
+        got = (over["level"], over["steps"], over["hash"])
+        check(any(got[0] == e[0] and got[2] == e[2] for e in expected.values()),
+              "the attract mode's demo ended with level %s steps %s hash %s; kwendo-demo gives %r"
+              % (got + (expected,)))
+
+
+def ini_sections(path):
+    sections = {}
+    current = None
+    with open(path, "rb") as f:
+        for raw in f.read().decode("latin-1").splitlines():
+            line = raw.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1], {})
+            elif "=" in line and current is not None:
+                k, v = line.split("=", 1)
+                current[k] = v
+    return sections
+
+
+SETTINGS_KEYS = {
+    "Preferences": ["Sky", "Fog", "Mission Level", "Last_Avaliable_Mission", "Gender",
+                    "Demo_Save_Activated"],
+    "Display": ["Resolution", "WindowPosition", "Fullscreen", "FullPosition"],
+    "Sound": ["DigitalMusic", "SoundEffects", "MusicVolume", "SoundVolume", "Interpolation"],
+}
+
+
+def multi_languages(folder, pack_tool):
+    """Whether the languages file lets the player choose (then the choice is
+    kept under Application/Language)."""
+    texts = read_data_file(folder, "DATA\\TEXTS.TXT", pack_tool) or ""
+    m = re.search(r"^LNGFile=(.*?)\s*$", texts, re.M)
+    text = read_data_file(folder, m.group(1), pack_tool) if m else None
+    m = re.search(r"^MultiLanguages=(\d+)", text or "", re.M)
+    return bool(m and m.group(1) != "0")
+
+
+# Case 4: closing the window ends the program cleanly and keeps the settings.
+def case_close(args):
+    for where in ("attract", "mission"):
+        with harness.Session("close-" + where) as s:
+            game = s.game(args.kwendo, args.game)
+            started(game)
+            t = game.trace
+            if where == "mission":
+                into_mission(game)
+            s.desktop.key("alt+F4")
+            status = game.wait_exit(5)
+            check(status == 0, "%s: exit status %d after the window closed" % (where, status))
+            check(not os.path.exists(game.path("error.txt")),
+                  "%s: error.txt left behind:\n%s" % (where, open(game.path("error.txt")).read()
+                                                      if os.path.exists(game.path("error.txt")) else ""))
+            last = t.last()
+            check(last and last["why"] == "exit", "%s: the trace does not end with the exit line"
+                  % where)
+            check(last.get("mem_blocks") == "0" and last.get("files_open") == "0",
+                  "%s: left at exit: mem_blocks=%s files_open=%s"
+                  % (where, last.get("mem_blocks"), last.get("files_open")))
+            ini = game.path("KWENDO.INI")
+            check(os.path.exists(ini), "%s: no KWENDO.INI written" % where)
+            sections = ini_sections(ini)
+            wanted = dict(SETTINGS_KEYS)
+            if multi_languages(game.folder, args.pack_tool):
+                wanted["Application"] = ["Language"]
+            for section, keys in wanted.items():
+                missing = [k for k in keys if k not in sections.get(section, {})]
+                check(not missing, "%s: KWENDO.INI [%s] lacks %s" % (where, section, missing))
+
+
+# Case 5: a second copy only brings the first one to the front.
+def case_second(args):
+    with harness.Session("second") as s:
+        first = s.game(args.kwendo, args.game)
+        started(first)
+        wid = s.desktop.active_window()[0]
+        other = s.desktop.open_other_window()
+        try:
+            s.desktop.wait_active("other", 5)
+            second = s.game(args.kwendo, args.game, folder=first.folder,
+                            env={"KWENDO_TRACE": os.path.join(s.root, "trace2.txt")})
+            second.start()
+            status = second.wait_exit(3)
+            check(status == 0, "the second copy ended with status %d" % status)
+            check(harness.poll(lambda: s.desktop.active_window()[0] == wid, 3, 0.05),
+                  "the first copy's window was not raised (active: %r)"
+                  % (s.desktop.active_window(),))
+            check(len(s.desktop.windows_named(TITLE)) == 1, "the second copy opened a window")
+            check(not first.exited(), "the first copy ended")
+        finally:
+            harness.stop_process(other)
+
+
+# The menu bar is drawn by the program inside its window (light grey, dark
+# text, grayed items in a middle grey, the highlighted row white on blue).
+MENU_BG = (236, 236, 236)
+
+
+def screen(desktop):
+    from PIL import ImageGrab
+    return ImageGrab.grab(xdisplay=desktop.display)
+
+
+def open_resolution_menu(desktop):
+    """Opens Display > Change resolution with the keyboard (F10 opens the bar
+    on its first menu, Right goes to Display, Up wraps to its last item, the
+    submenu, which Right opens) and returns the picture of the submenu: what
+    changed on the screen when it opened."""
+    from PIL import ImageChops
+    for key in ("F10", "Right", "Up"):
+        desktop.tap(key)
+    time.sleep(0.3)
+    before = screen(desktop)
+    desktop.tap("Right")
+    box = harness.poll(lambda: ImageChops.difference(before, screen(desktop)).getbbox(), 3, 0.1)
+    check(box, "the Change resolution submenu did not open")
+    time.sleep(0.2)
+    after = screen(desktop)
+    box = ImageChops.difference(before, after).getbbox()
+    return after.crop(box)
+
+
+def menu_rows(picture):
+    """The submenu's text rows from top to bottom, each True when drawn as
+    offered (dark text, or white on the highlight) and False when grayed.
+    Separators and the frame are thin lines and are left out."""
+    im = picture.convert("RGB")
+    w, h = im.size
+    px = im.load()
+    rows, run = [], []
+    for y in range(2, h - 2):
+        ink = [px[x, y] for x in range(2, w - 2) if px[x, y] != MENU_BG]
+        if ink:
+            run.append(ink)
+        elif run:
+            rows.append(run)
+            run = []
+    if run:
+        rows.append(run)
+    out = []
+    for band in rows:
+        if len(band) <= 2:
+            continue  # separator
+        pixels = [p for line in band for p in line]
+        dark = any(max(p) < 90 for p in pixels)
+        white_on_blue = any(min(p) > 240 for p in pixels) and any(
+            p[2] > 150 and p[0] < 120 for p in pixels)
+        out.append(dark or white_on_blue)
+    return out
+
+
+# Case 6: the Change resolution menu of each program.
+def case_modes(args):
+    """The desktop is 1280 x 1024 with 1024 x 768, 800 x 600 and 640 x 480
+    modes beside it. The submenu lists 320 x 240, 640 x 480, 800 x 600 and
+    1024 x 768 (then the desktop's size as the default): kwendo keeps only
+    modes 640 or 800 wide or as wide as the desktop, so it grays 1024 x 768,
+    which kwendo_allmodes offers; 320 x 240 is grayed in a window by both."""
+    modes = [(1024, 768), (800, 600), (640, 480)]
+    expect = {"kwendo": [False, True, True, False], "kwendo_allmodes": [False, True, True, True]}
+    for name, program in (("kwendo", args.kwendo), ("kwendo_allmodes", args.allmodes)):
+        with harness.Session("modes-" + name, size=(1280, 1024), extra_modes=modes) as s:
+            game = s.game(program, args.game)
+            started(game)
+            rows = menu_rows(open_resolution_menu(s.desktop))
+            check(len(rows) >= 4, "%s: the submenu shows %d rows" % (name, len(rows)))
+            check(rows[:4] == expect[name],
+                  "%s offers %s of 320x240, 640x480, 800x600, 1024x768 (expected %s)"
+                  % (name, rows[:4], expect[name]))
+
+
+# Not a test: the figures of a mission at 640 x 480 and of an inactive window.
+def figures(args):
+    with harness.Session("figures") as s:
+        game = s.game(args.kwendo, args.game)
+        with open(game.path("KWENDO.INI"), "wb") as f:
+            f.write(b"[Display]\r\nFullscreen=0\r\nWindowPosition=0,0,640,480\r\n")
+        start = started(game)
+        print("start to first frame: %s ms" % start["t_ms"])
+        t = game.trace
+        into_mission(game)
+        first = t.last()
+        time.sleep(5)
+        last = t.lines()[-1]
+        secs = (as_int(last, "t_ms") - as_int(first, "t_ms")) / 1000.0
+        print("mission at 640x480: %.1f steps/s over %.1f s"
+              % ((as_int(last, "steps") - as_int(first, "steps")) / secs, secs))
+        if "frames" in last:
+            fps = (as_int(last, "frames") - as_int(first, "frames")) / secs
+            print("frames: %.1f /s, %.1f ms per frame" % (fps, 1000.0 / fps if fps else 0))
+        else:
+            print("frames: not in the trace")
+        other = s.desktop.open_other_window()
+        try:
+            s.desktop.wait_active("other", 5)
+            time.sleep(0.5)
+            c0, w0 = game.cpu_ticks(), time.monotonic()
+            time.sleep(5)
+            c1, w1 = game.cpu_ticks(), time.monotonic()
+            hz = os.sysconf("SC_CLK_TCK")
+            print("inactive window: %.2f %% of a core over %.1f s"
+                  % (100.0 * (c1 - c0) / hz / (w1 - w0), w1 - w0))
+        finally:
+            harness.stop_process(other)
+
+
+CASES = {
+    "startup": case_startup,
+    "play": case_play,
+    "demo": case_demo,
+    "close": case_close,
+    "second": case_second,
+    "modes": case_modes,
+}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("case", choices=sorted(CASES) + ["figures"])
+    p.add_argument("--bin", required=True)
+    p.add_argument("--game", required=True)
+    p.add_argument("--demo-timeout", type=float, default=60)
+    args = p.parse_args()
+    args.bin = os.path.abspath(args.bin)
+    args.kwendo = os.path.join(args.bin, "kwendo")
+    args.allmodes = os.path.join(args.bin, "kwendo_allmodes")
+    args.demo_tool = os.path.join(args.bin, "kwendo-demo")
+    args.pack_tool = os.path.join(args.bin, "kwendo-pack")
+    args.game = os.path.abspath(args.game)
+    harness.install_signal_cleanup()
+    try:
+        (figures if args.case == "figures" else CASES[args.case])(args)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    print("passed" if args.case != "figures" else "done")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
