@@ -13,6 +13,7 @@
 #include "sound/wt_snd.h"
 #include "toolkit/toolkit_fixture.h"
 #include "input/wt_inp.h"
+#include "input/wt_play.h"
 
 #include <cstring>
 #include <filesystem>
@@ -484,6 +485,35 @@ TEST_F(GameFlow, MenuInputFromKeysAndActionBytes) {
     EXPECT_EQ(menu_shown, 1);
     EXPECT_EQ(game_steps, before);
     EXPECT_EQ(game_menu_state().game_running, 1);
+}
+
+TEST_F(GameFlow, ControlsFollowWhetherTheMenuIsShown) {
+    wt_play_config config{0};
+    ASSERT_EQ(wt_play_init(&config), 1);
+    ASSERT_EQ(wt_play_add(actions), 1);
+    struct Case {
+        int shown, key, action5, action8;
+    } cases[] = {
+        {1, 28, 0, 1},  // Return selects in a menu
+        {1, 23, 1, 0},  // I
+        {1, 29, 0, 0},  // left Control does nothing there
+        {1, 57, 0, 0},  // the space bar stays action 7
+        {0, 29, 0, 1},  // in the game: left Control
+        {0, 157, 1, 0}, // right Control
+        {0, 28, 0, 0},
+    };
+    unsigned char* keys = wt_inp_keyboard();
+    for (const Case& c : cases) {
+        game_open_menu(0, c.shown);
+        controls_for_menu();
+        keys[c.key] = 0x80;
+        wt_play_update();
+        keys[c.key] = 0;
+        EXPECT_EQ(actions[4] != 0, c.action5 != 0) << "key " << c.key << " shown " << c.shown;
+        EXPECT_EQ(actions[7] != 0, c.action8 != 0) << "key " << c.key << " shown " << c.shown;
+        EXPECT_EQ(actions[6] != 0, c.key == 57) << "key " << c.key << " shown " << c.shown;
+    }
+    wt_play_deinit();
 }
 
 TEST_F(GameFlow, MenuOverTheGameSavesTheRecording) {
