@@ -487,6 +487,46 @@ TEST_F(GameFlow, MenuInputFromKeysAndActionBytes) {
     EXPECT_EQ(game_menu_state().game_running, 1);
 }
 
+TEST_F(GameFlow, SkyAndFogChooseTheFogColourOfEachFrame) {
+    write_levels({1});
+    lndtest::write_file("levels.eng", "LEVEL 1\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\n"
+                                      "SOLID_RED 40\r\nSOLID_GREEN 90\r\nSOLID_BLUE 10\r\n");
+    free_levels_information();
+    init_levels_information("levels.eng");
+    play(1);
+    level_fog_colour[0] = 0.25f;
+    level_fog_colour[1] = 0.5f;
+    level_fog_colour[2] = 0.75f;
+    const double dark = 0.125; // what the death sequence leaves
+    struct Case {
+        int sky, fog, dying, restart;
+        double red; // the fog red after the frame
+    } cases[] = {
+        {1, 1, 0, 0, 0.25}, // the level's own fog colour
+        {0, 0, 0, 0, 0.40}, // the level's solid colour, in percent
+        {1, 0, 1, 0, dark}, // left alone while the player dies
+        {0, 1, 1, 0, dark},
+        {1, 1, 0, 1, dark}, // and under the Restart menu
+    };
+    for (const Case& c : cases) {
+        pref_sky = c.sky;
+        pref_fog = c.fog;
+        player.dying = c.dying;
+        game_open_menu(c.restart ? 7 : 0, c.restart);
+        menu_shown = c.restart;
+        gen_global_var_set(LNDVAR_FOG_RED, dark);
+        game_frame();
+        EXPECT_EQ(gen_is_enabled(1), c.sky);
+        EXPECT_EQ(gen_is_enabled(2), c.fog);
+        EXPECT_FLOAT_EQ(float(gen_global_var_get(LNDVAR_FOG_RED)), float(c.red))
+            << "sky " << c.sky << " dying " << c.dying << " restart " << c.restart;
+        if (!c.dying && !c.restart) {
+            EXPECT_FLOAT_EQ(float(gen_global_var_get(LNDVAR_FOG_GREEN)), c.sky ? 0.5f : 0.9f);
+        }
+    }
+    player.dying = 0;
+}
+
 TEST_F(GameFlow, ControlsFollowWhetherTheMenuIsShown) {
     wt_play_config config{0};
     ASSERT_EQ(wt_play_init(&config), 1);
