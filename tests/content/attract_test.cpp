@@ -4,6 +4,7 @@
 // last key step both in kwendo-demo and in the game's step loop, without
 // leaving its mission (next mission, Restart menu) before it is over.
 #include "tools/content/attract/attract.h"
+#include "tools/content/core/build.h"
 #include "tools/content/install/install_files.h"
 
 #include "app/demo.h"
@@ -190,4 +191,15 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         lnd_deinit();
         wt_io_file_deinit();
     }
+}
+
+TEST_F(AttractData, PackingDemosThatWereNotRecordedFails) {
+    // The archive must never be written without the demos the list plays.
+    BuildSummary summary;
+    std::string error;
+    BuildOptions options;
+    options.pack_demos = true;
+    EXPECT_EQ(build_content((dir_.path() / "data").string(), summary, error, options), 0);
+    EXPECT_NE(error.find("DEMO1.DAT"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir_.path() / "data" / "RESOURCE.DAT"));
 }
