@@ -125,11 +125,13 @@ TEST_F(AttractData, ListLoadsAndTheArchiveHoldsEveryEntry) {
 }
 
 TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
-    // The data folder as installed: loose files and the archive.
+    // kwendo-demo reads loose files: a copy of the data folder. The game's
+    // loop below reads only the archive, in the working folder.
     for (const std::string& f : data_files()) {
-        fs::create_directories(fs::path(f).parent_path().empty() ? "." : fs::path(f).parent_path());
-        fs::copy_file(kGame / f, f);
+        fs::create_directories(fs::path("loose") / fs::path(f).parent_path());
+        fs::copy_file(kGame / f, fs::path("loose") / f);
     }
+    fs::copy_file(kGame / "RESOURCE.DAT", "RESOURCE.DAT");
     const std::string demo_tool = (kBuild / "bin" / "kwendo-demo").string();
     for (const std::string& name : attract_demo_files()) {
         SCOPED_TRACE(name);
@@ -138,7 +140,7 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
             if (c == '\\') c = '/';
         // The tool's replay: exit 0 and the state at the end.
         int status = -1;
-        const std::string out = kwtest::run("'" + demo_tool + "' play '" + path + "' 2>&1", &status);
+        const std::string out = kwtest::run("cd loose && '" + demo_tool + "' play '" + path + "' 2>&1", &status);
         ASSERT_EQ(status, 0) << out;
         int level = -1, dead = -1;
         long steps = -1;
