@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -161,6 +162,8 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         init_levels_information("data\\levels.ENG");
         g_over = 0;
         demo_set_over_hook(count_over);
+        const game_step_hooks credits{demo_credits_step, nullptr};
+        game_step_set_hooks(&credits);
         menu_shown = 0;
         // The counts and the clock the state hash includes start from 0, as in a fresh kwendo-demo.
         game_steps_reset();
@@ -184,8 +187,20 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         std::snprintf(mine, sizeof mine, "%016" PRIx64, game_state_hash());
         EXPECT_STREQ(mine, hash);
         EXPECT_FALSE(gen_error_reported());
+        if (name == "DATA\\CREDITS.DAT") {
+            // Long enough for the last credit of every language to have run its time.
+            int most = 0;
+            for (const LanguageInfo& l : languages()) {
+                free_levels_information();
+                init_levels_information((std::string("data\\levels.") + l.abbreviation).c_str());
+                most = std::max(most, credits_count());
+            }
+            EXPECT_GT(most, 0);
+            EXPECT_GE(demo_credit_current, most);
+        }
 
         level_end();
+        game_step_set_hooks(nullptr);
         demo_set_over_hook(nullptr);
         free_levels_information();
         demo_tables_free();
