@@ -388,12 +388,18 @@ def figures(args):
         print("start to first frame: %s ms" % start["t_ms"])
         t = game.trace
         into_mission(game)
+        wid = s.desktop.active_window()[0]
+        print("window: %s" % " ".join(s.desktop.xdotool("getwindowgeometry", wid).split()[3:]))
         first = t.last()
+        c0 = game.cpu_ticks()
         time.sleep(5)
+        c1 = game.cpu_ticks()
         last = t.lines()[-1]
         secs = (as_int(last, "t_ms") - as_int(first, "t_ms")) / 1000.0
         print("mission at 640x480: %.1f steps/s over %.1f s"
               % ((as_int(last, "steps") - as_int(first, "steps")) / secs, secs))
+        print("active mission: %.1f %% of a core"
+              % (100.0 * (c1 - c0) / os.sysconf("SC_CLK_TCK") / secs))
         if "frames" in last:
             fps = (as_int(last, "frames") - as_int(first, "frames")) / secs
             print("frames: %.1f /s, %.1f ms per frame" % (fps, 1000.0 / fps if fps else 0))
