@@ -13,6 +13,7 @@
 #include "sound/wt_snd.h"
 #include "toolkit/toolkit_fixture.h"
 #include "input/wt_inp.h"
+#include "input/wt_play.h"
 
 #include <cstring>
 #include <filesystem>
@@ -484,6 +485,75 @@ TEST_F(GameFlow, MenuInputFromKeysAndActionBytes) {
     EXPECT_EQ(menu_shown, 1);
     EXPECT_EQ(game_steps, before);
     EXPECT_EQ(game_menu_state().game_running, 1);
+}
+
+TEST_F(GameFlow, SkyAndFogChooseTheFogColourOfEachFrame) {
+    write_levels({1});
+    lndtest::write_file("levels.eng", "LEVEL 1\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\n"
+                                      "SOLID_RED 40\r\nSOLID_GREEN 90\r\nSOLID_BLUE 10\r\n");
+    free_levels_information();
+    init_levels_information("levels.eng");
+    play(1);
+    level_fog_colour[0] = 0.25f;
+    level_fog_colour[1] = 0.5f;
+    level_fog_colour[2] = 0.75f;
+    const double dark = 0.125; // what the death sequence leaves
+    struct Case {
+        int sky, fog, dying, restart;
+        double red; // the fog red after the frame
+    } cases[] = {
+        {1, 1, 0, 0, 0.25}, // the level's own fog colour
+        {0, 0, 0, 0, 0.40}, // the level's solid colour, in percent
+        {1, 0, 1, 0, dark}, // left alone while the player dies
+        {0, 1, 1, 0, dark},
+        {1, 1, 0, 1, dark}, // and under the Restart menu
+    };
+    for (const Case& c : cases) {
+        pref_sky = c.sky;
+        pref_fog = c.fog;
+        player.dying = c.dying;
+        game_open_menu(c.restart ? 7 : 0, c.restart);
+        menu_shown = c.restart;
+        gen_global_var_set(LNDVAR_FOG_RED, dark);
+        game_frame();
+        EXPECT_EQ(gen_is_enabled(1), c.sky);
+        EXPECT_EQ(gen_is_enabled(2), c.fog);
+        EXPECT_FLOAT_EQ(float(gen_global_var_get(LNDVAR_FOG_RED)), float(c.red))
+            << "sky " << c.sky << " dying " << c.dying << " restart " << c.restart;
+        if (!c.dying && !c.restart) {
+            EXPECT_FLOAT_EQ(float(gen_global_var_get(LNDVAR_FOG_GREEN)), c.sky ? 0.5f : 0.9f);
+        }
+    }
+    player.dying = 0;
+}
+
+TEST_F(GameFlow, ControlsFollowWhetherTheMenuIsShown) {
+    wt_play_config config{0};
+    ASSERT_EQ(wt_play_init(&config), 1);
+    ASSERT_EQ(wt_play_add(actions), 1);
+    struct Case {
+        int shown, key, action5, action8;
+    } cases[] = {
+        {1, 28, 0, 1},  // Return selects in a menu
+        {1, 23, 1, 0},  // I
+        {1, 29, 0, 0},  // left Control does nothing there
+        {1, 57, 0, 0},  // the space bar stays action 7
+        {0, 29, 0, 1},  // in the game: left Control
+        {0, 157, 1, 0}, // right Control
+        {0, 28, 0, 0},
+    };
+    unsigned char* keys = wt_inp_keyboard();
+    for (const Case& c : cases) {
+        game_open_menu(0, c.shown);
+        controls_for_menu();
+        keys[c.key] = 0x80;
+        wt_play_update();
+        keys[c.key] = 0;
+        EXPECT_EQ(actions[4] != 0, c.action5 != 0) << "key " << c.key << " shown " << c.shown;
+        EXPECT_EQ(actions[7] != 0, c.action8 != 0) << "key " << c.key << " shown " << c.shown;
+        EXPECT_EQ(actions[6] != 0, c.key == 57) << "key " << c.key << " shown " << c.shown;
+    }
+    wt_play_deinit();
 }
 
 TEST_F(GameFlow, MenuOverTheGameSavesTheRecording) {

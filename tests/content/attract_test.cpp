@@ -4,6 +4,7 @@
 // last key step both in kwendo-demo and in the game's step loop, without
 // leaving its mission (next mission, Restart menu) before it is over.
 #include "tools/content/attract/attract.h"
+#include "tools/content/core/build.h"
 #include "tools/content/install/install_files.h"
 
 #include "app/demo.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -124,11 +126,13 @@ TEST_F(AttractData, ListLoadsAndTheArchiveHoldsEveryEntry) {
 }
 
 TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
-    // The data folder as installed: loose files and the archive.
+    // kwendo-demo reads loose files: a copy of the data folder. The game's
+    // loop below reads only the archive, in the working folder.
     for (const std::string& f : data_files()) {
-        fs::create_directories(fs::path(f).parent_path().empty() ? "." : fs::path(f).parent_path());
-        fs::copy_file(kGame / f, f);
+        fs::create_directories(fs::path("loose") / fs::path(f).parent_path());
+        fs::copy_file(kGame / f, fs::path("loose") / f);
     }
+    fs::copy_file(kGame / "RESOURCE.DAT", "RESOURCE.DAT");
     const std::string demo_tool = (kBuild / "bin" / "kwendo-demo").string();
     for (const std::string& name : attract_demo_files()) {
         SCOPED_TRACE(name);
@@ -137,7 +141,7 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
             if (c == '\\') c = '/';
         // The tool's replay: exit 0 and the state at the end.
         int status = -1;
-        const std::string out = kwtest::run("'" + demo_tool + "' play '" + path + "' 2>&1", &status);
+        const std::string out = kwtest::run("cd loose && '" + demo_tool + "' play '" + path + "' 2>&1", &status);
         ASSERT_EQ(status, 0) << out;
         int level = -1, dead = -1;
         long steps = -1;
@@ -158,6 +162,8 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         init_levels_information("data\\levels.ENG");
         g_over = 0;
         demo_set_over_hook(count_over);
+        const game_step_hooks credits{demo_credits_step, nullptr};
+        game_step_set_hooks(&credits);
         menu_shown = 0;
         // The counts and the clock the state hash includes start from 0, as in a fresh kwendo-demo.
         game_steps_reset();
@@ -181,8 +187,20 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         std::snprintf(mine, sizeof mine, "%016" PRIx64, game_state_hash());
         EXPECT_STREQ(mine, hash);
         EXPECT_FALSE(gen_error_reported());
+        if (name == "DATA\\CREDITS.DAT") {
+            // Long enough for the last credit of every language to have run its time.
+            int most = 0;
+            for (const LanguageInfo& l : languages()) {
+                free_levels_information();
+                init_levels_information((std::string("data\\levels.") + l.abbreviation).c_str());
+                most = std::max(most, credits_count());
+            }
+            EXPECT_GT(most, 0);
+            EXPECT_GE(demo_credit_current, most);
+        }
 
         level_end();
+        game_step_set_hooks(nullptr);
         demo_set_over_hook(nullptr);
         free_levels_information();
         demo_tables_free();
@@ -190,4 +208,15 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         lnd_deinit();
         wt_io_file_deinit();
     }
+}
+
+TEST_F(AttractData, PackingDemosThatWereNotRecordedFails) {
+    // The archive must never be written without the demos the list plays.
+    BuildSummary summary;
+    std::string error;
+    BuildOptions options;
+    options.pack_demos = true;
+    EXPECT_EQ(build_content((dir_.path() / "data").string(), summary, error, options), 0);
+    EXPECT_NE(error.find("DEMO1.DAT"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir_.path() / "data" / "RESOURCE.DAT"));
 }

@@ -24,8 +24,10 @@ import tempfile
 import time
 
 
-# Shortest time between two menu events the game accepts, plus a margin.
-MENU_DELAY = 0.6
+# The game's menus take one event per 150 ms (their Delay): a menu key is
+# held for less than that, and the next one waits a little longer.
+MENU_DELAY = 0.3
+MENU_HOLD = 0.1
 
 
 class Failure(Exception):
@@ -296,11 +298,11 @@ class Desktop:
     def key_up(self, name):
         self.xdotool("keyup", name)
 
-    def tap(self, name, hold=0.12):
-        """Holds a key long enough for a frame of the game to see it."""
-        self.key_down(name)
-        time.sleep(hold)
-        self.key_up(name)
+    def tap(self, name, hold=0.1):
+        """Holds a key long enough for a frame of the game to see it. One
+        xdotool run presses and releases, so the hold is what was asked."""
+        check(self.xdotool("keydown", name, "sleep", "%.3f" % hold, "keyup", name) is not None,
+              "xdotool could not press %s" % name)
 
     def menu_key(self, name):
         """A key for the game's menus, which take one event per half second
@@ -308,7 +310,7 @@ class Desktop:
         wait = self._last_menu_key + MENU_DELAY - time.monotonic()
         if wait > 0:
             time.sleep(wait)
-        self.tap(name)
+        self.tap(name, MENU_HOLD)
         self._last_menu_key = time.monotonic()
 
     def active_window(self):
@@ -365,6 +367,27 @@ class Game:
                                      stdout=open(os.path.join(self.desktop.root, "stdout.txt"), "ab"),
                                      stderr=open(os.path.join(self.desktop.root, "stderr.txt"), "ab"))
         return self
+
+    def press(self, key, pred, what, timeout=3, menu=False, hold=0.1, again=1.0):
+        """Presses a key (as a menu key when menu is set) and waits for the
+        first trace line written after it for which pred holds. The game
+        reads the keys' state once a frame and only while its window is
+        active (which may follow the desktop's focus by a moment), so a key
+        that changed nothing within `again` seconds is pressed once more."""
+        end = time.monotonic() + timeout
+        while True:
+            since = self.trace.count()
+            if menu:
+                self.desktop.menu_key(key)
+            else:
+                self.desktop.tap(key, hold)
+            left = end - time.monotonic()
+            try:
+                return self.trace.wait(pred, min(again, left) if left > again * 2 else left,
+                                       what, since=since)
+            except Failure:
+                if time.monotonic() >= end:
+                    raise
 
     def exited(self):
         return self.proc.poll() is not None

@@ -16,6 +16,7 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source folder
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from harness import Failure, check, field_is, as_int, position  # noqa: E402
@@ -49,10 +50,10 @@ def into_mission(game):
     Returns the briefing line and the first running line."""
     line = None
     for key, want, what in TO_BRIEFING:
-        game.desktop.menu_key(key)
-        line = game.trace.wait(field_is(**want), 5, what, since=game.trace.count() - 1)
-    game.desktop.tap("space")
-    run = game.trace.wait(field_is(running=1, briefing=0, paused=0), 5, "the running level")
+        line = game.press(key, field_is(**want), what, 5, menu=True)
+    # Space is held a while: a briefing frame can be slow to draw.
+    run = game.press("space", field_is(running=1, briefing=0, paused=0), "the running level", 5,
+                     hold=0.2)
     return line, run
 
 
@@ -78,15 +79,23 @@ def wait_file(path, timeout, what):
 
 
 def audio_is_music(path):
-    """Silence in the disk driver's output is one repeated byte (0 for signed
-    16-bit samples, 128 for unsigned 8-bit); music has many values."""
+    """Whether the last quarter megabyte of the disk driver's output sounds
+    most of the time, as music does (a sound effect is a short burst).
+    Silence is one repeated byte (0 for signed 16-bit samples, 128 for
+    unsigned 8-bit); a sounding 4 KB piece has many byte values."""
+    span, piece = 1 << 18, 1 << 12
     try:
         with open(path, "rb") as f:
-            f.seek(-min(os.path.getsize(path), 1 << 16), os.SEEK_END)
-            data = f.read()
-    except (FileNotFoundError, OSError):
+            size = os.path.getsize(path)
+            if size < span:
+                return False
+            f.seek(size - span)
+            data = f.read(span)
+    except OSError:
         return False
-    return len(set(data)) > 32
+    pieces = [data[i:i + piece] for i in range(0, len(data), piece)]
+    sounding = sum(1 for p in pieces if len(set(p)) > 32)
+    return sounding * 2 >= len(pieces)
 
 
 # Case 1: start-up reaches the attract mode; a snapshot shows something; music plays.
@@ -119,19 +128,21 @@ def case_play(args):
         brief, run = into_mission(game)
         check(brief["level"] == "1", "the first mission should be level 1: %r" % brief)
         check(run["in_game"] == "1" and run["shown"] == "0", "level running under a menu: %r" % run)
+        # The player may settle onto the ground at first: only its place on
+        # the map (x and z) tells a walk.
         steps0 = as_int(run, "steps")
-        pos0 = position(run)
-
+        since = t.count()
+        x0, _, z0 = position(t.last())
         d.key_down("Up")
         try:
-            moved = t.wait(lambda l: position(l) != pos0 and l["running"] == "1",
-                           4, "the player to move while Up is held", since=t.count() - 1)
+            moved = t.wait(lambda l: (position(l)[0], position(l)[2]) != (x0, z0) and
+                           l["running"] == "1", 4, "the player to move while Up is held",
+                           since=since)
         finally:
             d.key_up("Up")
         check(as_int(moved, "steps") > steps0, "the player moved without steps: %r" % moved)
 
-        d.tap("p")
-        paused = t.wait(field_is(paused=1), 3, "the pause")
+        paused = game.press("p", field_is(paused=1), "the pause")
         # A line at least once a second: one written 1.5 s later shows
         # whether the steps stood still.
         later = t.wait(lambda l: as_int(l, "t_ms") >= as_int(paused, "t_ms") + 1500, 3,
@@ -139,13 +150,12 @@ def case_play(args):
         check(later["paused"] == "1" and later["steps"] == paused["steps"],
               "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
 
-        d.tap("p")
-        resumed = t.wait(field_is(paused=0, running=1), 3, "the game to resume")
+        resumed = game.press("p", field_is(paused=0, running=1), "the game to resume")
         t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,
-               "steps after resuming", since=t.count() - 1)
+               "steps after resuming", since=t.found_at + 1)
 
-        d.menu_key("Escape")
-        menu = t.wait(field_is(shown=1, in_game=1), 3, "the menu over the game")
+        menu = game.press("Escape", field_is(shown=1, in_game=1), "the menu over the game",
+                          menu=True)
         check(menu["menu"] == "0", "Escape in a game should show the main menu: %r" % menu)
 
 
@@ -378,12 +388,18 @@ def figures(args):
         print("start to first frame: %s ms" % start["t_ms"])
         t = game.trace
         into_mission(game)
+        wid = s.desktop.active_window()[0]
+        print("window: %s" % " ".join(s.desktop.xdotool("getwindowgeometry", wid).split()[3:]))
         first = t.last()
+        c0 = game.cpu_ticks()
         time.sleep(5)
+        c1 = game.cpu_ticks()
         last = t.lines()[-1]
         secs = (as_int(last, "t_ms") - as_int(first, "t_ms")) / 1000.0
         print("mission at 640x480: %.1f steps/s over %.1f s"
               % ((as_int(last, "steps") - as_int(first, "steps")) / secs, secs))
+        print("active mission: %.1f %% of a core"
+              % (100.0 * (c1 - c0) / os.sysconf("SC_CLK_TCK") / secs))
         if "frames" in last:
             fps = (as_int(last, "frames") - as_int(first, "frames")) / secs
             print("frames: %.1f /s, %.1f ms per frame" % (fps, 1000.0 / fps if fps else 0))

@@ -21,13 +21,14 @@ inline double process_cpu_ms() {
 
 // Expects the platform started and the queue empty.
 inline void check_msg_wait() {
-    // Nothing arrives: the whole time-out passes at next to no processor time.
+    // Nothing arrives: the whole time-out passes at next to no processor time
+    // (at most 2 % of a core).
     const double cpu0 = process_cpu_ms();
     const std::uint32_t t0 = plat_tick_count();
     EXPECT_EQ(plat_msg_wait(500), 0);
     const std::uint32_t waited = plat_tick_count() - t0;
     EXPECT_GE(waited, 500u);
-    EXPECT_LT(process_cpu_ms() - cpu0, 50.0);
+    EXPECT_LT(process_cpu_ms() - cpu0, 10.0);
 
     // Woken by another thread long before the time-out; the message stays queued.
     struct Case {

@@ -1,7 +1,7 @@
-// One frame of a running mission on the screen (runs under Xvfb): the
-// generated game data is copied into the test's folder, the first mission is
-// started and left through its briefing, and the frame drawn after some steps
-// shows the landscape, not black.
+// The game's frames on the screen (runs under Xvfb), drawn from a copy of the
+// generated game data: a running mission shows the landscape and the head-up
+// display, the briefing and the help page cover the screen, and the attract
+// mode without a demo list stays black but for its messages.
 #include "app/game.h"
 #include "app/game_menus.h"
 #include "app/game_state.h"
@@ -116,5 +116,28 @@ TEST_F(GameGl, RunningMissionFrameShowsTheLandscapeAndTheHud) {
     int total = 0;
     const int lit = lit_samples(&total);
     EXPECT_GT(lit, total * 3 / 4) << lit << " of " << total << " samples lit";
+    EXPECT_FALSE(fs::exists("error.txt"));
+}
+
+TEST_F(GameGl, BriefingAndHelpPageCoverTheScreen) {
+    int total = 0;
+    game_frame(); // attract mode without a demo list: black but for the messages
+    int lit = lit_samples(&total);
+    EXPECT_LT(lit, total / 4);
+
+    game_menu_command(1004, MENU_SELECT, 0);
+    ASSERT_EQ(help_shown, 1);
+    game_frame();
+    lit = lit_samples(&total);
+    EXPECT_GT(lit, total * 3 / 4) << "help page";
+
+    game_menu_command(2004, MENU_SELECT, 0);
+    current_level = 2;
+    start_level();
+    ASSERT_EQ(briefing_wait, 1);
+    game_frame();
+    lit = lit_samples(&total);
+    EXPECT_GT(lit, total * 3 / 4) << "briefing";
+    EXPECT_EQ(game_running, 0);
     EXPECT_FALSE(fs::exists("error.txt"));
 }

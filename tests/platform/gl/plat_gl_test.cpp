@@ -1,6 +1,7 @@
 // Tests of the platform layer on a display (run under Xvfb): a window with
 // an OpenGL context, drawing, swapping and reading the pixels back.
 #include "platform/plat_gl.h"
+#include "platform/plat_input.h"
 #include "platform/plat_window.h"
 #include "../msg_wait_check.h"
 
@@ -56,6 +57,15 @@ TEST(PlatGl, WaitSleepsOnDesktopEventsUntilAPostOrTheTimeOut) {
         plat_sleep(10);
     }
     kwtest::check_msg_wait();
+    // A game pad is read by polling, so it must not turn the wait into one.
+    ASSERT_EQ(plat_pad_init(), 1);
+    const int pad = plat_pad_virtual_attach();
+    ASSERT_GE(pad, 0);
+    plat_pad_state state{};
+    EXPECT_EQ(plat_pad_poll(&state), 1);
+    kwtest::check_msg_wait();
+    plat_pad_virtual_detach(pad);
+    plat_pad_shutdown();
     plat_shutdown();
 }
 

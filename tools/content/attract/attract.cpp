@@ -23,6 +23,9 @@ const std::vector<AttractEntry>& attract_entries() {
         {"DATA\\DEMO2.DAT", kAttractDemo, 30000},
         {"DATA\\DEMO3.DAT", kAttractDemo, 30000},
         {"GFX\\TITLE.PCX", kAttractPicture, 4000},
+        // The credits roll over the green valley with its own song; the
+        // title music comes back when the list starts again.
+        {"music\\mission1.s3m", kAttractMusic, 10},
         {"DATA\\CREDITS.DAT", kAttractDemo, kCreditsTime},
     };
     return list;

@@ -1,9 +1,10 @@
 // The attract mode's data: the demo list (DATA\DEMOS.TXT, section Demos) and
 // its title picture. The list cycles the title music, the intro movie, the
 // title picture and a recorded demo of each mission, ending with a longer
-// demo that shows the credits. The demo files themselves are recorded by the
-// build with kwendo-demo from the key scripts in missions/scripts (see
-// tools/content/CMakeLists.txt); attract_demo_files() names them.
+// demo that shows the credits to the first mission's song. The demo files
+// themselves are recorded by the build with kwendo-demo from the key scripts
+// in missions/scripts (see tools/content/CMakeLists.txt);
+// attract_demo_files() names them.
 #pragma once
 
 #include "tools/content/core/pcx_writer.h"
