@@ -47,6 +47,10 @@ int plat_init(plat_mode mode) {
     if (want_display) {
         // Closing the window is reported once, as its own close event.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // Picture windows (the splash) are drawn through a plain window
+        // surface: an accelerated one would bring an OpenGL context of its
+        // own and make it current, taking the game's context away.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
             g_video = true;
             g_headless = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,34 @@ TEST(PlatGl, WindowWithContextDrawsAndReadsBack) {
         plat_msg_dispatch(&m);
     plat_shutdown();
     EXPECT_EQ(plat_gl_active(), 0);
+}
+
+// A picture window (the splash) shown beside the game's window must leave
+// the game's context current: objects of that context stay visible to it.
+TEST(PlatGl, PictureWindowLeavesTheContextCurrent) {
+    ASSERT_EQ(plat_init(PLAT_DISPLAY), 1) << "needs a display";
+    // As at start-up: the splash is up before the game's context exists,
+    // is painted again while it lives and goes away after.
+    std::vector<unsigned char> rgba(32 * 24 * 4, 200);
+    plat_hwnd pic = plat_picture_window_create(32, 24, plat_def_window_proc);
+    ASSERT_NE(pic, 0u);
+    EXPECT_EQ(plat_picture_window_set(pic, rgba.data(), 32, 24), 1);
+    plat_window_show(pic, 1);
+    EXPECT_EQ(plat_picture_window_set(pic, rgba.data(), 32, 24), 1);
+
+    plat_hwnd w = plat_window_create("gl", -1, -1, 64, 48, plat_def_window_proc);
+    ASSERT_NE(w, 0u);
+    ASSERT_EQ(plat_gl_create(w), 1) << plat_gl_error();
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    ASSERT_EQ(glIsTexture(tex), GL_TRUE);
+
+    EXPECT_EQ(plat_picture_window_set(pic, rgba.data(), 32, 24), 1);
+    plat_window_destroy(pic);
+    plat_window_show(w, 1);
+    EXPECT_EQ(glIsTexture(tex), GL_TRUE) << "another context became current";
+    plat_shutdown();
 }
 
 TEST(PlatGl, WaitSleepsOnDesktopEventsUntilAPostOrTheTimeOut) {
