@@ -199,6 +199,19 @@ int wait_time() {
     return since >= 10 ? 1 : static_cast<int>(10 - since);
 }
 
+// The timer runs while it has something to do; an inactive window leaves
+// the processor alone.
+void pace_timer() {
+    if (!app_running || !app_initialised) return;
+    const int needed = app_timer_needed();
+    if (needed && !timer_id) {
+        timer_id = plat_timer_start(10, timer_callback, nullptr);
+    } else if (!needed && timer_id) {
+        plat_timer_stop(timer_id);
+        timer_id = 0;
+    }
+}
+
 int start_up(const char* installed_data_dir, int all_display_modes) {
     // Opened before the working folder may change, so that a relative name
     // means the folder the program was started in. Its times count from the
@@ -426,6 +439,10 @@ void timer_callback(void*) {
     if (music_on && sound_active && music_loaded) wt_snd_music_refill(game_music_song());
 }
 
+int app_timer_needed() {
+    return app_active || (music_on && sound_active && music_loaded) ? 1 : 0;
+}
+
 void display_changed() {
     if (!app_initialised)
         display_change_pending = 1;
@@ -532,6 +549,7 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
             continue;
         }
         if (app_running) trace_turn(plat_tick_count());
+        pace_timer();
         if (!got) plat_msg_wait(wait_time());
     }
     trace_close();

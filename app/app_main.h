@@ -20,6 +20,11 @@ void app_shutdown();
 // Every 10 ms on the timer's thread: counts a tick while the window is
 // active and the display ready, and refills the music stream.
 void timer_callback(void* user);
+// 1 while the timer has work: the window is active (ticks), or the music
+// is to be refilled (music on, the sound layer active, a module loaded).
+// Otherwise every call would do nothing, and the main loop stops the timer
+// until it has work again.
+int app_timer_needed();
 // Called by the display after each mode change.
 void display_changed();
 

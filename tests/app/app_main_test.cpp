@@ -218,6 +218,25 @@ TEST(TimerCallback, CountsTicksOnlyWhileActiveWithTheDisplayReady) {
     app_flags_reset();
 }
 
+TEST(TimerCallback, IsNeededWhileActiveOrWhileTheMusicIsRefilled) {
+    struct Case {
+        int active, music, sound, loaded, needed;
+    } cases[] = {
+        {1, 0, 0, 0, 1}, {0, 1, 1, 1, 1}, {0, 0, 1, 1, 0},
+        {0, 1, 0, 1, 0}, {0, 1, 1, 0, 0}, {0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app_flags_reset();
+        app_active = c.active;
+        music_on = c.music;
+        sound_active = c.sound;
+        music_loaded = c.loaded;
+        EXPECT_EQ(app_timer_needed(), c.needed)
+            << c.active << c.music << c.sound << c.loaded;
+    }
+    app_flags_reset();
+}
+
 TEST(DisplayChanged, PendingBeforeStartUpEndsClearedAfter) {
     app_flags_reset();
     display_changed();
