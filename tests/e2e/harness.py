@@ -325,6 +325,15 @@ class Desktop:
               % (title, timeout, self.active_window()[1]))
         return self.active_window()[0]
 
+    def window_rect(self, wid):
+        """The window's inside (x, y, width, height) on the screen."""
+        r = subprocess.run(["xwininfo", "-id", wid], env=self.env, capture_output=True,
+                           text=True, timeout=10)
+        info = dict(line.strip().split(":", 1) for line in r.stdout.splitlines()
+                    if ":" in line and not line.strip().startswith("xwininfo"))
+        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                            "Width", "Height"))
+
     def windows_named(self, title):
         out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
         return out.split() if out else []

@@ -65,6 +65,24 @@ def is_black(path):
         return lit < rgb.width * rgb.height // 100
 
 
+def check_snapshot_matches_window(game, name):
+    from PIL import Image, ImageChops, ImageStat
+    d = game.desktop
+    wid = d.active_window()[0]
+    d.tap("F9")
+    wait_file(game.path(name), 5, name)
+    x, y, w, h = d.window_rect(wid)
+    with Image.open(game.path(name)) as im:
+        snap = im.convert("RGB")
+    check(snap.width == w and snap.height <= h,
+          "%s is %dx%d, the window's inside %dx%d" % (name, snap.width, snap.height, w, h))
+    shown = screen(d).crop((x, y + h - snap.height, x + w, y + h))
+    diff = ImageStat.Stat(ImageChops.difference(snap, shown)).mean
+    check(max(diff) < 8, "%s differs from the window on the screen (mean difference %s per "
+          "channel; the screen %s black)" % (name, [round(v, 1) for v in diff],
+                                             "is" if not shown.getbbox() else "is not"))
+
+
 def wait_file(path, timeout, what):
     """Waits until a file exists and its size stays the same for one poll."""
     sizes = []
@@ -149,6 +167,10 @@ def case_play(args):
                        "a line 1.5 s into the pause", since=t.found_at + 1)
         check(later["paused"] == "1" and later["steps"] == paused["steps"],
               "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
+
+        # Paused, the picture stands still: F9's snapshot must show what the
+        # window shows (the view is the window's inside below the menu bar).
+        check_snapshot_matches_window(game, "Snap0000.tga")
 
         resumed = game.press("p", field_is(paused=0, running=1), "the game to resume")
         t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,
