@@ -346,6 +346,10 @@ class Desktop:
             preexec_fn=die_with_parent)
 
 
+# Files the game writes into its folder (lower case).
+WRITTEN_FILES = {"kwendo.ini", "error.txt", "warning.txt"}
+
+
 class Game:
     """One run of a program in a fresh copy of the generated data folder."""
 
@@ -355,6 +359,12 @@ class Game:
         self.folder = folder or os.path.join(desktop.root, "game")
         if not os.path.isdir(self.folder):
             shutil.copytree(data_dir, self.folder)
+            # Files a run writes may lie in the build's data folder when the
+            # game was played there: every case starts without them.
+            for name in os.listdir(self.folder):
+                low = name.lower()
+                if low in WRITTEN_FILES or (low.startswith("snap") and low.endswith(".tga")):
+                    os.remove(os.path.join(self.folder, name))
         self.trace = Trace(os.path.join(desktop.root, "trace.txt"))
         self.audio = os.path.join(desktop.root, "audio.raw")
         self.env = dict(desktop.env)

@@ -57,12 +57,16 @@ def into_mission(game):
     return line, run
 
 
-def is_black(path):
+def is_black(picture):
+    """Whether fewer than 1 % of the pixels of a picture (or picture file)
+    are lit."""
     from PIL import Image
-    with Image.open(path) as im:
-        rgb = im.convert("RGB")
-        lit = sum(1 for px in rgb.getdata() if max(px) > 24)
-        return lit < rgb.width * rgb.height // 100
+    if isinstance(picture, str):
+        with Image.open(picture) as im:
+            return is_black(im.convert("RGB"))
+    rgb = picture.convert("RGB")
+    lit = sum(1 for px in rgb.getdata() if max(px) > 24)
+    return lit < rgb.width * rgb.height // 100
 
 
 def check_snapshot_matches_window(game, name):
@@ -77,10 +81,11 @@ def check_snapshot_matches_window(game, name):
     check(snap.width == w and snap.height <= h,
           "%s is %dx%d, the window's inside %dx%d" % (name, snap.width, snap.height, w, h))
     shown = screen(d).crop((x, y + h - snap.height, x + w, y + h))
+    check(not is_black(shown), "the window shows black on the screen")
     diff = ImageStat.Stat(ImageChops.difference(snap, shown)).mean
-    check(max(diff) < 8, "%s differs from the window on the screen (mean difference %s per "
-          "channel; the screen %s black)" % (name, [round(v, 1) for v in diff],
-                                             "is" if not shown.getbbox() else "is not"))
+    check(max(diff) < 4, "%s differs from the window on the screen (mean difference %s per "
+          "channel)" % (name, [round(v, 1) for v in diff]))
+    return diff
 
 
 def wait_file(path, timeout, what):
@@ -230,9 +235,10 @@ def case_demo(args):
         over = game.trace.wait(field_is(why="demo_over"), args.demo_timeout,
                                "the end of a demo in the attract mode")
         got = (over["level"], over["steps"], over["hash"])
-        check(any(got[0] == e[0] and got[2] == e[2] for e in expected.values()),
-              "the attract mode's demo ended with level %s steps %s hash %s; kwendo-demo gives %r"
-              % (got + (expected,)))
+        check(got in expected.values(),
+              "the attract mode's demo ended with level %s steps %s hash %s; kwendo-demo play "
+              "gives %s" % (got + ("; ".join("%s: level %s steps %s hash %s" % ((k,) + v)
+                                             for k, v in expected.items()),)))
 
 
 def ini_sections(path):
@@ -279,9 +285,10 @@ def case_close(args):
             s.desktop.key("alt+F4")
             status = game.wait_exit(5)
             check(status == 0, "%s: exit status %d after the window closed" % (where, status))
-            check(not os.path.exists(game.path("error.txt")),
-                  "%s: error.txt left behind:\n%s" % (where, open(game.path("error.txt")).read()
-                                                      if os.path.exists(game.path("error.txt")) else ""))
+            if os.path.exists(game.path("error.txt")):
+                with open(game.path("error.txt"), "rb") as f:
+                    raise Failure("%s: error.txt written:\n%s"
+                                  % (where, f.read(2000).decode("latin-1")))
             last = t.last()
             check(last and last["why"] == "exit", "%s: the trace does not end with the exit line"
                   % where)
