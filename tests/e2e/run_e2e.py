@@ -345,6 +345,9 @@ def open_resolution_menu(desktop):
     submenu, which Right opens) and returns the picture of the submenu: what
     changed on the screen when it opened."""
     from PIL import ImageChops
+    x, y, w, h = desktop.window_rect(desktop.active_window()[0])
+    check(not is_black(screen(desktop).crop((x, y, x + w, y + h))),
+          "the window shows black on the screen: its menu bar cannot be read")
     for key in ("F10", "Right", "Up"):
         desktop.tap(key)
     time.sleep(0.3)
