@@ -132,6 +132,10 @@ def case_startup(args):
               "attract mode should not be in a game: %r" % menus)
         print("start to first frame: %s ms" % start["t_ms"])
 
+        # The intro movie may open on a dark frame: the main menu is shown
+        # first, so the picture always holds the menu.
+        game.press("Escape", field_is(menu=0, shown=1), "the main menu shown", menu=True)
+        time.sleep(0.2)
         s.desktop.tap("F9")
         snap = game.path("Snap0000.tga")
         wait_file(snap, 5, "Snap0000.tga")
@@ -340,16 +344,19 @@ def screen(desktop):
 
 
 def open_resolution_menu(desktop):
-    """Opens Display > Change resolution with the keyboard (F10 opens the bar
-    on its first menu, Right goes to Display, Up wraps to its last item, the
-    submenu, which Right opens) and returns the picture of the submenu: what
-    changed on the screen when it opened."""
+    """Opens Display > Change resolution with the keyboard and returns the
+    picture of the submenu: what changed on the screen when it opened. F10
+    opens the bar on the Game menu with its first item (the Language
+    submenu) chosen; Right opens that submenu, Right again goes on to the
+    Display menu, Up wraps to its last item (Change resolution) and Right
+    opens it."""
     from PIL import ImageChops
     x, y, w, h = desktop.window_rect(desktop.active_window()[0])
     check(not is_black(screen(desktop).crop((x, y, x + w, y + h))),
           "the window shows black on the screen: its menu bar cannot be read")
-    for key in ("F10", "Right", "Up"):
+    for key in ("F10", "Right", "Right", "Up"):
         desktop.tap(key)
+        time.sleep(0.1)
     time.sleep(0.3)
     before = screen(desktop)
     desktop.tap("Right")
@@ -402,6 +409,10 @@ def case_modes(args):
     for name, program in (("kwendo", args.kwendo), ("kwendo_allmodes", args.allmodes)):
         with harness.Session("modes-" + name, size=(1280, 1024), extra_modes=modes) as s:
             game = s.game(program, args.game)
+            # The menus are drawn inside the window: one of 800 x 600 leaves
+            # room for the submenu beside the Display menu.
+            with open(game.path("KWENDO.INI"), "wb") as f:
+                f.write(b"[Display]\r\nFullscreen=0\r\nWindowPosition=40,40,800,600\r\n")
             started(game)
             rows = menu_rows(open_resolution_menu(s.desktop))
             check(len(rows) >= 4, "%s: the submenu shows %d rows" % (name, len(rows)))
