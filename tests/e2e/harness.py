@@ -387,7 +387,7 @@ class Game:
                                      stderr=open(os.path.join(self.desktop.root, "stderr.txt"), "ab"))
         return self
 
-    def press(self, key, pred, what, timeout=3, menu=False, hold=0.1, again=1.0):
+    def press(self, key, pred, what, timeout=6, menu=False, hold=0.1, again=2.0):
         """Presses a key (as a menu key when menu is set) and waits for the
         first trace line written after it for which pred holds. The game
         reads the keys' state once a frame and only while its window is

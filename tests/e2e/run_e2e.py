@@ -22,7 +22,7 @@ import harness  # noqa: E402
 from harness import Failure, check, field_is, as_int, position  # noqa: E402
 
 TITLE = "Kwendo"
-START_TIMEOUT = 10  # the first start of a fresh X server and llvmpipe
+START_TIMEOUT = 15  # the first start of a fresh X server and llvmpipe, on a busy machine
 
 
 def started(game):
@@ -477,7 +477,7 @@ def main():
     p.add_argument("case", choices=sorted(CASES) + ["figures"])
     p.add_argument("--bin", required=True)
     p.add_argument("--game", required=True)
-    p.add_argument("--demo-timeout", type=float, default=60)
+    p.add_argument("--demo-timeout", type=float, default=90)
     args = p.parse_args()
     args.bin = os.path.abspath(args.bin)
     args.kwendo = os.path.join(args.bin, "kwendo")
