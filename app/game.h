@@ -10,6 +10,7 @@
 #include "gui2d/wt_font.h"
 
 struct demo_list;
+struct mus_song;
 struct wt_menu;
 struct wt_menu_line;
 
@@ -20,6 +21,10 @@ struct game_links {
     demo_list* demos;
     const char* texts_file; // "DATA\\TEXTS.TXT"
     const char* ini_file;   // the user settings file (INIFile)
+    // The player's eight action bytes (the record given to wt_play_add); the
+    // menus navigate from them and controls_for_menu sets their controls.
+    // Null: no navigation.
+    unsigned char* player_actions;
 };
 void game_set_links(const game_links& links);
 
@@ -27,8 +32,8 @@ void game_set_links(const game_links& links);
 // its report (the program still runs: menus over black).
 int game_init(wt_bitmap* view);
 void game_deinit();
-// One frame (only when the OpenGL context exists; otherwise only the menu
-// input runs).
+// One frame. Without an OpenGL context nothing is drawn, but the frame's
+// rules still run (briefing wait, demo list, recording saved, menu input).
 void game_frame();
 
 constexpr int GAME_EFFECT_SLOTS = 18; // slots 1..17 loaded, 18 empty
@@ -49,3 +54,11 @@ void controls_for_menu();
 
 // Help page shown over the menus.
 extern int help_shown;
+
+// The level music loaded now (null when none), for the timer's refill.
+mus_song* game_music_song();
+
+// A credit line as the credits show it: a leading '@' removed (*faded = 1),
+// a line shorter than 18 characters given (18 - length) / 2 blanks before and
+// after it. The result is cut to the buffer.
+void credit_line_text(const char* line, char* out, int size, int* faded);

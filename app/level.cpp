@@ -160,8 +160,8 @@ void level_end() {
 void start_level() {
     level_end();
     call(g_hooks.demo_list_stop);
-    call(g_hooks.open_main_menu);
     menu_shown = 0;
+    call(g_hooks.open_main_menu);
     const level_record* r = level_info(current_level);
     if (r == nullptr || !r->defined || r->area_def == nullptr || r->area_map == nullptr) {
         gen_error("start game:level %i has not been defined", current_level);
@@ -186,7 +186,7 @@ void next_level() {
 
 void back_to_menus() {
     level_end();
-    call(g_hooks.open_main_menu);
     menu_shown = 1;
+    call(g_hooks.open_main_menu);
     call(g_hooks.demo_list_resume);
 }

@@ -34,7 +34,7 @@ struct level_hooks {
     void (*draw_briefing_screen)(int message); // briefing with on-screen message n (1 loading, 12 waiting)
     void (*demo_list_stop)();                  // start_level: stop the demo list
     void (*demo_list_resume)();                // back_to_menus: resume the demo list
-    void (*open_main_menu)();                  // main menu current, not shown
+    void (*open_main_menu)();                  // main menu current, shown as menu_shown now says
     void (*music_stop)();                      // level_end: stop and free the level music
     void (*write_preferences)();               // next_level: Last_Avaliable_Mission raised
 };

@@ -1,6 +1,9 @@
 // Runs every generator of the content builder and writes their files.
 #include "tools/content/core/build.h"
 
+#include "tools/content/attract/attract.h"
+#include "tools/content/install/install_files.h"
+
 #include "tools/content/fonts/fonts.h"
 #include "tools/content/pictures/briefing.h"
 #include "tools/content/pictures/font.h"
@@ -30,7 +33,8 @@ std::string data_path(const std::string& outdir, const std::string& name) {
     return outdir + "/" + p;
 }
 
-int build_content(const std::string& outdir, BuildSummary& summary, std::string& error) {
+int build_content(const std::string& outdir, BuildSummary& summary, std::string& error,
+                  const BuildOptions& options) {
     const Palette& pal = game_palette();
     std::vector<std::string> written; // what the archive holds
     auto put = [&](const std::string& name, const Bytes& data) {
@@ -94,6 +98,14 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     }
     if (!put("GFX\\STARTUP.PAL", Bytes(pal.begin(), pal.end()))) return 0;
 
+    // The attract mode: its title picture and the demo list.
+    Image8 title;
+    if (!title_picture(title, error)) return 0;
+    if (!put("GFX\\TITLE.PCX", pcx_encode(title, pal))) return 0;
+    summary.pictures++;
+    const std::string demos = demo_list_text();
+    if (!put("DATA\\DEMOS.TXT", Bytes(demos.begin(), demos.end()))) return 0;
+
     // Languages, menus and messages, and DATA\TEXTS.TXT assembled from the
     // sections each part contributes (add a part's vector to texts_parts).
     std::vector<TextFile> text_files;
@@ -109,6 +121,16 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
         if (!put(e.file, wav_encode(e.samples, kEffectRate))) return 0;
     for (const auto& m : make_songs())
         if (!put(m.file, s3m_encode(m.song))) return 0;
+
+    if (options.pack_demos)
+        for (const std::string& name : attract_demo_files()) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(data_path(outdir, name), ec)) {
+                error = "the demo " + data_path(outdir, name) + " has not been recorded";
+                return 0;
+            }
+            written.push_back(name);
+        }
 
 #ifdef KWENDO_CONTENT_PACK
     // The archive holds exactly the files written above: whatever else lies in
@@ -126,7 +148,23 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
         return 0;
     }
     summary.packed = true;
+    written.push_back("RESOURCE.DAT");
 #endif
+    if (!options.install_dir.empty()) {
+        std::string list;
+        for (std::string name : written) {
+            for (char& c : name)
+                if (c == '\\') c = '/';
+            list += name + "\n";
+        }
+        std::vector<InstallFile> files = install_files(pal);
+        files.push_back({kDataFileList, Bytes(list.begin(), list.end())});
+        for (const InstallFile& f : files)
+            if (f.data.empty() || !write_file(options.install_dir + "/" + f.path, f.data)) {
+                error = "cannot write " + options.install_dir + "/" + f.path;
+                return 0;
+            }
+    }
     return 1;
 }
 

@@ -1,0 +1,570 @@
+// The game's side of the main loop. Owns the small font, the seventeen sound
+// effect slots, the loaded level music, the help page flag and the wiring of
+// the rules' seams (effects, level hooks, step hooks) to the menus, the demo
+// list and the drawing. Which menu is current lives in app/game_menus; the
+// rules read whether it is shown from menu_shown (app/game_state), which this
+// module keeps in step with the menu's own flag.
+#include "app/game.h"
+
+#include "app/app_flags.h"
+#include "app/briefing.h"
+#include "app/demo.h"
+#include "app/demo_file.h"
+#include "app/demo_list.h"
+#include "app/game_menus.h"
+#include "app/game_state.h"
+#include "app/game_step.h"
+#include "app/level.h"
+#include "app/levels.h"
+#include "app/player.h"
+#include "app/prefs.h"
+#include "engine/gen_object.h"
+#include "engine/lnd_engine.h"
+#include "engine/lnd_font.h"
+#include "engine/lnd_render.h"
+#include "input/gen_keyboard.h"
+#include "input/wt_inp.h"
+#include "input/wt_play.h"
+#include "shell/wt_dsp.h"
+#include "shell/wt_gl.h"
+#include "sound/wt_snd.h"
+#include "toolkit/wt_hooks.h"
+#include "toolkit/wt_strfile.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+int help_shown = 0;
+
+namespace {
+
+// Device keys (scan codes).
+constexpr int kDikEscape = 1;
+constexpr int kDikLeftAlt = 56;
+constexpr int kDikRightAlt = 184;
+constexpr int kSpace = 57; // keyboard-vector entry of the space bar
+
+constexpr int kMenuMain = 0, kMenuQuitGame = 5, kMenuRestart = 7, kMenuMissions = 8, kMenuHelp = 9,
+              kMenuCharacters = 10;
+constexpr int kHelpLevel = 29;
+
+const char* const kEffectFiles[] = {
+    "snd\\menuentr.wav", "snd\\menumove.wav", "snd\\menuesc.wav", "snd\\gamestar.wav", "snd\\p_suffer.wav",
+    "snd\\p_die.wav",    "snd\\p_jump.wav",   "snd\\m_scream.wav", "snd\\m_fight.wav",  "snd\\bee.wav",
+    "snd\\get_key.wav",  "snd\\help.wav",     "snd\\plant.wav",    "snd\\cactus.wav",   "snd\\lev_done.wav",
+    "snd\\get_all.wav",  "snd\\get_ener.wav"};
+static_assert(sizeof kEffectFiles / sizeof kEffectFiles[0] == GAME_EFFECT_SLOTS - 1);
+
+game_links g_links{};
+wt_bitmap* g_view = nullptr;
+wt_font g_small_font{};
+bool g_small_loaded = false;
+wt_snd_effect* g_effects[GAME_EFFECT_SLOTS + 1] = {}; // index = slot number
+std::atomic<mus_song*> g_song{nullptr};               // read by the timer thread
+// The value of menu_shown as this module last set or saw it: a different
+// value means the rules changed it since (start_level, back_to_menus, death).
+int g_published_shown = 0;
+
+wt_menu* current_menu() { return game_menu(game_current_menu()); }
+
+int current_shown() {
+    const wt_menu* m = current_menu();
+    return m != nullptr && m->shown ? 1 : 0;
+}
+
+// Opens menu n with `show` and publishes its state to the rules.
+void open_menu(int n, int show) {
+    game_open_menu(n, show);
+    menu_shown = current_shown();
+    g_published_shown = menu_shown;
+}
+
+// Brings menu_shown and the current menu's flag together: a change made by
+// the rules wins, otherwise the menu's flag (events, time-outs) is taken.
+void sync_shown() {
+    wt_menu* m = current_menu();
+    if (m == nullptr) return;
+    if (menu_shown != g_published_shown)
+        m->shown = menu_shown ? 1 : 0;
+    else
+        menu_shown = m->shown ? 1 : 0;
+    g_published_shown = menu_shown;
+}
+
+// The rules keep their copies of the preferences in game_state; the
+// preferences module owns the record that is read and written.
+void preferences_to_rules() {
+    const preferences& p = prefs();
+    pref_sky = p.sky;
+    pref_fog = p.fog;
+    pref_gender = p.gender;
+    pref_last_available_mission = p.last_available;
+    pref_demo_save_activated = p.demo_save;
+}
+
+void rules_to_preferences() {
+    preferences& p = prefs();
+    p.sky = pref_sky;
+    p.fog = pref_fog;
+    p.gender = pref_gender;
+    p.last_available = pref_last_available_mission;
+    p.demo_save = pref_demo_save_activated;
+}
+
+void write_preferences() {
+    rules_to_preferences();
+    if (g_links.ini_file != nullptr) preferences_write(g_links.ini_file);
+}
+
+void update_menu_state() {
+    menu_display_state& s = game_menu_state();
+    s.game_running = game_running && !demo_playback ? 1 : 0;
+    s.sky = pref_sky;
+    s.fog = pref_fog;
+    s.music_volume = music_volume;
+    s.effects_volume = effects_volume;
+    s.fullscreen = wt_dsp_fullscreen();
+    const level_record* r = level_info(prefs().mission_level);
+    s.mission_name = r != nullptr && r->defined ? r->name : nullptr;
+}
+
+bool can_draw() { return g_view != nullptr && wt_gl_active(); }
+
+message_args current_args() {
+    const level_record* r = level_info(current_level);
+    return message_args{current_level, player.keys_left, r != nullptr ? r->name : nullptr};
+}
+
+void draw_message(int n) {
+    message_draw(game_messages(), n, g_links.main_font, g_view, current_shown(), current_args());
+}
+
+void draw_briefing_of(int level, int playback) {
+    const level_record* r = level_info(level);
+    briefing_params p{};
+    p.picture = levels_default_bitmap();
+    p.level_picture = r != nullptr ? r->bitmap : nullptr;
+    p.current_level = level;
+    p.demo_playback = playback;
+    p.level_name = r != nullptr ? r->name : nullptr;
+    p.goals = r != nullptr ? r->messages : nullptr;
+    p.goal_count = r != nullptr ? r->message_count : 0;
+    p.goal_first_y = MISSION_GOAL_FIRST_Y;
+    p.goal_width = MISSION_GOAL_WIDTH;
+    p.goal_height = MISSION_GOAL_HEIGHT;
+    p.messages = game_messages();
+    p.main_font = g_links.main_font;
+    p.small_font = &g_small_font;
+    p.target = g_view;
+    draw_briefing_screen(p);
+}
+
+// The level's briefing with on-screen message n, presented at once.
+void briefing_frame(int message) {
+    if (!can_draw()) return;
+    draw_briefing_of(current_level, demo_playback);
+    draw_message(message);
+    wt_gl_swap();
+}
+
+void demo_list_stop() {
+    if (g_links.demos != nullptr) demo_list_set(g_links.demos, 0);
+    controls_for_menu();
+}
+
+void demo_list_resume() {
+    if (g_links.demos != nullptr) demo_list_set(g_links.demos, 1);
+    controls_for_menu();
+}
+
+// Opened as the rules want it: hidden when a level starts, shown when the
+// game goes back to the menus.
+void open_main_menu() { open_menu(kMenuMain, menu_shown); }
+void open_restart_menu() { open_menu(kMenuRestart, 1); }
+
+// The fog colour of this frame: the level's own with the sky, its solid
+// colour without; left alone while the death sequence darkens it.
+void scene_switches() {
+    if (pref_fog)
+        gen_enable(2);
+    else
+        gen_disable(2);
+    const bool keep = player_in_death_sequence() || player.dead ||
+                      (game_current_menu() == kMenuRestart && current_shown());
+    if (pref_sky) {
+        gen_enable(1);
+        if (!keep)
+            for (int i = 0; i < 3; i++) gen_global_var_set(LNDVAR_FOG_RED + i, level_fog_colour[i]);
+    } else {
+        gen_disable(1);
+        const level_record* r = level_info(current_level);
+        if (!keep && r != nullptr) {
+            gen_global_var_set(LNDVAR_FOG_RED, r->solid_red * 0.01);
+            gen_global_var_set(LNDVAR_FOG_GREEN, r->solid_green * 0.01);
+            gen_global_var_set(LNDVAR_FOG_BLUE, r->solid_blue * 0.01);
+        }
+    }
+}
+
+void draw_energy_icons() {
+    for (int i = 0; i < player.player_energy; i++) {
+        gen_object o{};
+        gen_obj_asign_type_to_object(52, &o);
+        if (player.energy_hud_timer < 50) {
+            const float grow = player.energy_hud_timer * 0.01f + 0.5f;
+            o.scale_x *= grow;
+            o.scale_y *= grow;
+            o.scale_z *= grow;
+        }
+        o.x = i * o.scale_x - 0.9;
+        o.y = 0.9;
+        o.z = 0;
+        const float pulse = static_cast<float>(std::sin(game_time) * 0.25 + 0.75);
+        o.scale_x *= pulse;
+        o.scale_y *= pulse;
+        o.scale_z *= pulse;
+        o.angle_x = o.angle_y = o.angle_z = 0;
+        o.red = o.blue = o.alpha = 1;
+        o.green_multiplier = o.alpha_multiplier = 1;
+        gen_obj_draw(&o, 0, 0, 0, 0, 0, 0);
+    }
+}
+
+void draw_credits() {
+    const int k = demo_credit_current;
+    if (k < 0 || k >= credits_count() || g_view == nullptr) return;
+    const int w = g_view->width, h = g_view->height;
+    for (int i = 0; i < credit_line_count(k); i++) {
+        char text[256];
+        int faded = 0;
+        credit_line_text(credit_line(k, i), text, sizeof text, &faded);
+        const wt_rect box{static_cast<int16_t>(10 * w / 100), static_cast<int16_t>((2 + 6 * i) * h / 100),
+                          static_cast<int16_t>(80 * w / 100), static_cast<int16_t>(6 * h / 100)};
+        wt_bit_set_fade(faded ? 50 : 0);
+        font_draw_text(g_links.main_font, text, g_view, &box, 268);
+    }
+}
+
+void game_scene(bool draw) {
+    scene_switches();
+    if (draw) {
+        lnd_render(&game_map);
+        if (demo_recording) lnd_engine_print(-9998, 0.9f, 0.05f, 0.05f, 0.05f, "SAVING_DEMO");
+    }
+    if (current_shown()) {
+        // A menu over the game ends a recording: it is kept in a file.
+        if (demo_recording || demo_recording_full) {
+            char name[32];
+            std::snprintf(name, sizeof name, "demo%i.dat", current_level);
+            demo_saving_stop_and_save(name);
+        }
+        return;
+    }
+    if (!draw) return;
+    if (player.final_message) {
+        draw_message(8);
+        draw_message(12);
+    }
+    if (!demo_playback && !player.level_done) draw_energy_icons();
+    if (player.key_message_timer != 0 && !demo_playback)
+        draw_message(player.keys_left == 0 ? 3 : player.keys_left == 1 ? 2 : 7);
+    if (paused) draw_message(9);
+    if (demo_playback && demo_show_credits) draw_credits();
+}
+
+// A menu event; 1 when the menu took it. Whatever it opened or hid is
+// published to the rules.
+int menu_input_event(int event) {
+    wt_menu* m = current_menu();
+    if (m == nullptr) return 0;
+    const int accepted = menu_event(m, event);
+    sync_shown();
+    return accepted;
+}
+
+void escape() {
+    if (menu_input_event(MENU_ESCAPE)) {
+        play_effect(3);
+        controls_for_menu();
+    }
+}
+
+void menu_input() {
+    if (wt_inp_key(kDikEscape)) {
+        escape();
+        return;
+    }
+    if ((!game_running || demo_playback) && !wt_inp_key(kDikLeftAlt) && !wt_inp_key(kDikRightAlt) &&
+        !current_shown() && wt_inp_any_pressed()) {
+        escape();
+        return;
+    }
+    const unsigned char* a = g_links.player_actions;
+    if (a != nullptr && (a[7] || a[6])) {
+        if (menu_input_event(MENU_SELECT)) play_effect(1);
+        return;
+    }
+    int event = MENU_IDLE;
+    if (a != nullptr) {
+        if (a[0])
+            event = MENU_UP;
+        else if (a[1])
+            event = MENU_DOWN;
+        else if (a[2])
+            event = MENU_LEFT;
+        else if (a[3])
+            event = MENU_RIGHT;
+    }
+    if (menu_input_event(event) && event != MENU_IDLE) play_effect(2);
+}
+
+// Volume of a menu line: +10 (select, right) or -10 (left) within 0..100; a
+// switched-off music or effects output is switched on again at its volume.
+int next_volume(int volume, int event, int (*toggle)(), const int* cell) {
+    if (volume == -2) {
+        toggle();
+        return *cell;
+    }
+    if (volume < 0) return volume;
+    if (event == MENU_SELECT || event == MENU_RIGHT) return std::min(volume + 10, 100);
+    if (event == MENU_LEFT) return std::max(volume - 10, 0);
+    return volume;
+}
+
+void mission_command(int event) {
+    preferences& p = prefs();
+    if (event == MENU_SELECT) {
+        current_level = p.mission_level;
+        start_level();
+    } else if (event == MENU_RIGHT) {
+        const int next = p.mission_level + 1;
+        if (level_defined(next) && next <= pref_last_available_mission) p.mission_level = next;
+    } else if (event == MENU_LEFT) {
+        p.mission_level = std::max(p.mission_level - 1, 1);
+    }
+}
+
+} // namespace
+
+void game_set_links(const game_links& links) { g_links = links; }
+
+mus_song* game_music_song() { return g_song.load(); }
+
+void credit_line_text(const char* line, char* out, int size, int* faded) {
+    if (faded != nullptr) *faded = 0;
+    if (out == nullptr || size <= 0) return;
+    out[0] = '\0';
+    if (line == nullptr) return;
+    if (line[0] == '@') {
+        line++;
+        if (faded != nullptr) *faded = 1;
+    }
+    const int length = static_cast<int>(std::strlen(line));
+    const int pad = length < 18 ? (18 - length) / 2 : 0;
+    std::snprintf(out, static_cast<size_t>(size), "%*s%s%*s", pad, "", line, pad, "");
+}
+
+int game_init(wt_bitmap* view) {
+    g_view = view;
+    int ok = 1;
+    set_play_effect_hook(game_play_effect);
+    const level_hooks levels{briefing_frame, demo_list_stop, demo_list_resume, open_main_menu,
+                             level_music_stop, write_preferences};
+    level_set_hooks(&levels);
+    const game_step_hooks steps{demo_credits_step, open_restart_menu};
+    game_step_set_hooks(&steps);
+
+    char small[50] = "";
+    g_small_loaded = false;
+    if (g_links.texts_file != nullptr &&
+        wt_io_get_string("Application", "SmallFont", small, sizeof small, g_links.texts_file) > 0)
+        g_small_loaded = font_load(&g_small_font, small, 3) == 1;
+    if (!g_small_loaded) ok = 0;
+
+    if (!gen_keyboard_init()) ok = 0;
+    for (int n = 1; n < GAME_EFFECT_SLOTS; n++) g_effects[n] = wt_snd_effect_new(kEffectFiles[n - 1]);
+    g_effects[GAME_EFFECT_SLOTS] = nullptr;
+
+    lnd_init();
+    lnd_engine_font_load("GFX\\font.pcx");
+
+    if (!demo_tables_init()) ok = 0;
+    const wt_dsp_mode* mode = wt_dsp_current_mode();
+    const int display_flags = mode != nullptr ? mode->kind : (wt_gl_dedicated() ? 8 : 0);
+    preferences_read(g_links.ini_file, display_flags);
+    preferences_to_rules();
+
+    open_menu(kMenuMain, 0);
+    in_game = game_running = demo_playback = briefing_wait = 0;
+    paused = pause_latch = help_shown = 0;
+    player.invulnerable = 0;
+    update_menu_state();
+    return ok;
+}
+
+void game_deinit() {
+    level_end();
+    write_preferences();
+    gen_keyboard_free();
+    for (wt_snd_effect*& e : g_effects) {
+        if (e != nullptr) wt_snd_effect_free(e);
+        e = nullptr;
+    }
+    free_levels_information();
+    game_messages_free();
+    if (g_small_loaded) font_free(&g_small_font);
+    g_small_loaded = false;
+    lnd_deinit(); // the engine font goes with the engine
+    demo_tables_free();
+    set_play_effect_hook(nullptr);
+    level_set_hooks(nullptr);
+    game_step_set_hooks(nullptr);
+    g_view = nullptr;
+}
+
+void game_frame() {
+    sync_shown();
+    const bool draw = can_draw();
+    if (briefing_wait) {
+        if (gen_keyboard_vector != nullptr && gen_keyboard_vector[kSpace]) {
+            briefing_wait = 0;
+            const level_record* r = level_info(current_level);
+            if (r != nullptr && r->music != nullptr && r->music[0] != '\0') level_music_start(r->music);
+            game_running = 1;
+            return;
+        }
+        briefing_frame(12);
+        return;
+    }
+
+    demo_list* list = g_links.demos;
+    if (list != nullptr && list->playing) {
+        demo_list_step(list);
+        sync_shown(); // an entry may have ended a level or gone back to the menus
+        if (in_game) game_scene(draw);
+    } else if (in_game) {
+        game_scene(draw);
+    } else if (draw) {
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(500);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (draw && (demo_playback || !game_running)) {
+        draw_message(4);
+        draw_message(5);
+    }
+
+    menu_input();
+
+    update_menu_state();
+    if (draw) {
+        menu_draw(current_menu(), g_links.main_font, g_view, 0, 64);
+        if (help_shown) draw_briefing_of(kHelpLevel, 0);
+        wt_gl_swap();
+    }
+}
+
+void game_play_effect(int n) {
+    if (!effects_on || n < 1 || n > GAME_EFFECT_SLOTS || g_effects[n] == nullptr) return;
+    wt_snd_effect_play(g_effects[n], 0);
+}
+
+void stop_effect(int n) {
+    if (n < 1 || n > GAME_EFFECT_SLOTS || g_effects[n] == nullptr) return;
+    wt_snd_effect_stop(g_effects[n]);
+}
+
+void level_music_start(const char* file) {
+    level_music_stop();
+    if (file == nullptr || file[0] == '\0') return;
+    mus_song* song = wt_snd_music_load(file);
+    if (song == nullptr) return;
+    g_song = song;
+    if (music_on) wt_snd_music_start(song);
+    music_loaded = 1;
+}
+
+void level_music_stop() {
+    if (!music_loaded) return;
+    music_loaded = 0;
+    mus_song* song = g_song.exchange(nullptr);
+    wt_snd_music_stop(song);
+    wt_snd_music_free(song);
+}
+
+void game_menu_command(int code, int event, int /*line*/) {
+    switch (code) {
+    case 1001:
+        if (game_running && !demo_playback) {
+            open_menu(kMenuQuitGame, 1);
+        } else {
+            wt_menu* m = game_menu(kMenuCharacters);
+            if (pref_gender + 2 < m->line_count) m->current = pref_gender + 2;
+            open_menu(kMenuCharacters, 1);
+        }
+        break;
+    case 1002: open_menu(1, 1); break;
+    case 1003: open_menu(4, 1); break;
+    case 1004:
+        open_menu(kMenuHelp, 1);
+        help_shown = 1;
+        break;
+    case 1005: open_menu(2, 1); break;
+    case 1006: open_menu(3, 1); break;
+    case 2001: pref_sky = !pref_sky; break;
+    case 2002: pref_fog = !pref_fog; break;
+    case 3001: wt_snd_music_volume(next_volume(music_volume, event, wt_snd_toggle_music, &music_volume)); break;
+    case 3002:
+        wt_snd_effects_volume(next_volume(effects_volume, event, wt_snd_toggle_effects, &effects_volume));
+        break;
+    case 3003: wt_dsp_toggle_fullscreen(); break;
+    case 3004: wt_dsp_full_low(); break;
+    case 3005: wt_dsp_full_high(); break;
+    case 4001: wt_close_request(); break; // the window's close request once it exists
+    case 7001:
+    case 11005: back_to_menus(); break;
+    case 11004:
+        level_end();
+        start_level();
+        break;
+    case 12004: mission_command(event); break;
+    case 12008: open_menu(kMenuCharacters, 1); break;
+    case 14003:
+    case 14004: {
+        pref_gender = code - 14003;
+        wt_menu* m = game_menu(kMenuMissions);
+        if (3 < m->line_count) m->current = 3;
+        open_menu(kMenuMissions, 1);
+        break;
+    }
+    case 2004:
+    case 3006:
+    case 4002:
+    case 5006:
+    case 6005:
+    case 7002:
+    case 13001:
+    case 14006:
+        open_menu(kMenuMain, 1);
+        help_shown = 0;
+        break;
+    default: break;
+    }
+    sync_shown();
+    update_menu_state();
+}
+
+void controls_for_menu() {
+    unsigned char* a = g_links.player_actions;
+    if (a == nullptr) return;
+    if (current_shown())
+        wt_play_setup(a, 1, 200, 208, 203, 205, 23, 24, 57, 28);
+    else
+        wt_play_setup(a, 1, 200, 208, 203, 205, 157, 24, 57, 29);
+}

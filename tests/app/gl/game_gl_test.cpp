@@ -1,0 +1,143 @@
+// The game's frames on the screen (runs under Xvfb), drawn from a copy of the
+// generated game data: a running mission shows the landscape and the head-up
+// display, the briefing and the help page cover the screen, and the attract
+// mode without a demo list stays black but for its messages.
+#include "app/game.h"
+#include "app/game_menus.h"
+#include "app/game_state.h"
+#include "app/game_step.h"
+#include "app/level.h"
+#include "app/levels.h"
+#include "app/player.h"
+#include "engine/gen_mem.h"
+#include "engine/lnd_render.h"
+#include "shell/shell_fixture.h"
+#include "toolkit/wt_error.h"
+#include "toolkit/wt_list.h"
+#include "toolkit/wt_mem.h"
+#include "toolkit/wt_strfile.h"
+
+#include <GL/gl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* abbreviation() { return "ENG"; }
+void reload_levels(const char* file) {
+    free_levels_information();
+    init_levels_information(file);
+}
+
+class GameGl : public ShellWindow {
+  protected:
+    plat_mode mode() override { return PLAT_DISPLAY; }
+    int view_width() override { return 640; }
+    int view_height() override { return 480; }
+    void SetUp() override {
+        const fs::path data = fs::path(KWENDO_BINARY_DIR) / "game";
+        if (!fs::exists(data / "DATA" / "TEXTS.TXT")) GTEST_SKIP() << "no generated game data in " << data;
+        fs::copy(data, fs::current_path(), fs::copy_options::recursive);
+        fs::remove("RESOURCE.DAT"); // the loose files are read
+        wt_error_init(&off);
+        wt_list_init(&off);
+        wt_mem_init(&off);
+        wt_string_init(&off);
+        ShellWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(wt_gl_active(), 1);
+        font_module_start(&off);
+        const menu_settings ms{&off, 320, 240};
+        menu_module_start(&ms);
+        char file[50] = "";
+        ASSERT_GT(wt_io_get_string("Application", "FNTFile", file, sizeof file, kTexts), 0);
+        ASSERT_EQ(font_load(&font, file, 3), 1);
+        language_set_links(language_links{kTexts, abbreviation, &font, game_menu_command, reload_levels});
+        language_changed();
+        game_set_links(game_links{&font, nullptr, kTexts, "KWENDO.INI", actions});
+        game_init(wt_dsp_view());
+        started = true;
+    }
+    void TearDown() override {
+        if (started) {
+            game_deinit();
+            game_menus_free();
+            font_free(&font);
+            language_set_links(language_links{});
+        }
+        ShellWindow::TearDown();
+    }
+    // Pixels of the shown frame that are not black, out of a grid of samples.
+    int lit_samples(int* total) {
+        glFinish();
+        std::vector<unsigned char> p(640 * 480 * 4);
+        // The software renderer keeps the presented frame in the back buffer.
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        int lit = 0;
+        *total = 0;
+        for (int y = 0; y < 480; y += 16)
+            for (int x = 0; x < 640; x += 16) {
+                const unsigned char* c = &p[(y * 640 + x) * 4];
+                lit += c[0] > 8 || c[1] > 8 || c[2] > 8;
+                ++*total;
+            }
+        return lit;
+    }
+
+    static constexpr const char* kTexts = "DATA\\TEXTS.TXT";
+    static inline const int off = 0;
+    wt_font font{};
+    unsigned char actions[8] = {};
+    bool started = false;
+};
+
+} // namespace
+
+TEST_F(GameGl, RunningMissionFrameShowsTheLandscapeAndTheHud) {
+    current_level = 1;
+    start_level();
+    ASSERT_EQ(in_game, 1);
+    ASSERT_EQ(briefing_wait, 1);
+    gen_keyboard_vector[57] = 1;
+    game_frame();
+    ASSERT_EQ(game_running, 1);
+    for (int i = 0; i < 200; i++) {
+        game_step();
+        game_after_steps();
+    }
+    ASSERT_GT(player.player_energy, 0); // the energy icons are part of the frame
+    game_frame();
+    EXPECT_GT(lnd_render_get_stats().triangles_drawn, 0);
+    int total = 0;
+    const int lit = lit_samples(&total);
+    EXPECT_GT(lit, total * 3 / 4) << lit << " of " << total << " samples lit";
+    EXPECT_FALSE(fs::exists("error.txt"));
+}
+
+TEST_F(GameGl, BriefingAndHelpPageCoverTheScreen) {
+    int total = 0;
+    game_frame(); // attract mode without a demo list: black but for the messages
+    int lit = lit_samples(&total);
+    EXPECT_LT(lit, total / 4);
+
+    game_menu_command(1004, MENU_SELECT, 0);
+    ASSERT_EQ(help_shown, 1);
+    game_frame();
+    lit = lit_samples(&total);
+    EXPECT_GT(lit, total * 3 / 4) << "help page";
+
+    game_menu_command(2004, MENU_SELECT, 0);
+    current_level = 2;
+    start_level();
+    ASSERT_EQ(briefing_wait, 1);
+    game_frame();
+    lit = lit_samples(&total);
+    EXPECT_GT(lit, total * 3 / 4) << "briefing";
+    EXPECT_EQ(game_running, 0);
+    EXPECT_FALSE(fs::exists("error.txt"));
+}

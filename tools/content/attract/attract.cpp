@@ -1,0 +1,66 @@
+// The demo list of the attract mode and its title picture.
+#include "tools/content/attract/attract.h"
+
+#include "tools/content/core/palette.h"
+#include "tools/content/fonts/fonts.h"
+#include "tools/content/shell/shell.h"
+
+#include <cstdio>
+
+namespace content {
+
+const std::vector<AttractEntry>& attract_entries() {
+    // A music entry only changes the music, so it lasts no time. The movie
+    // and the demos end by themselves (the movie after its frames and fade,
+    // a demo when its recorded steps run out); their times are upper bounds
+    // well above the intro's 11.2 s and the demos' 7 to 31 s of steps.
+    static const std::vector<AttractEntry> list = {
+        {"music\\attract.s3m", kAttractMusic, 10},
+        {"MOVIES\\INTRO.FLC", kAttractMovie, 15000},
+        {"GFX\\TITLE.PCX", kAttractPicture, 6000},
+        {"DATA\\DEMO1.DAT", kAttractDemo, 30000},
+        {"GFX\\SPLASH.PCX", kAttractPicture, 5000},
+        {"DATA\\DEMO2.DAT", kAttractDemo, 30000},
+        {"DATA\\DEMO3.DAT", kAttractDemo, 30000},
+        {"GFX\\TITLE.PCX", kAttractPicture, 4000},
+        // The credits roll over the green valley with its own song; the
+        // title music comes back when the list starts again.
+        {"music\\mission1.s3m", kAttractMusic, 10},
+        {"DATA\\CREDITS.DAT", kAttractDemo, kCreditsTime},
+    };
+    return list;
+}
+
+std::string demo_list_text() {
+    const std::vector<AttractEntry>& list = attract_entries();
+    TextSection s{"Demos", {{"NbDemos", std::to_string(list.size())}}};
+    for (size_t i = 0; i < list.size(); ++i) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%02d", static_cast<int>(i + 1));
+        s.keys.emplace_back(std::string("Demo_") + n, list[i].file);
+        s.keys.emplace_back(std::string("Type_") + n, std::to_string(list[i].type));
+        s.keys.emplace_back(std::string("Time_") + n, std::to_string(list[i].time));
+    }
+    return sections_text({s});
+}
+
+std::vector<std::string> attract_demo_files() {
+    std::vector<std::string> out;
+    for (const AttractEntry& e : attract_entries())
+        if (e.type == kAttractDemo) {
+            bool seen = false;
+            for (const std::string& f : out) seen = seen || f == e.file;
+            if (!seen) out.push_back(e.file);
+        }
+    return out;
+}
+
+int title_picture(Image8& out, std::string& error) {
+    out = splash_picture();
+    // The name in gold with a dark shadow, over the sky.
+    const std::string name = "KWENDO";
+    return stamp_text(out, 68, 26, 44, shade(R_GREY, 1), name, error) &&
+           stamp_text(out, 66, 24, 44, shade(R_GOLD, 14), name, error);
+}
+
+} // namespace content

@@ -1,0 +1,41 @@
+// The attract mode's data: the demo list (DATA\DEMOS.TXT, section Demos) and
+// its title picture. The list cycles the title music, the intro movie, the
+// title picture and a recorded demo of each mission, ending with a longer
+// demo that shows the credits to the first mission's song. The demo files
+// themselves are recorded by the build with kwendo-demo from the key scripts
+// in missions/scripts (see tools/content/CMakeLists.txt);
+// attract_demo_files() names them.
+#pragma once
+
+#include "tools/content/core/pcx_writer.h"
+#include "tools/content/text/texts.h"
+
+#include <string>
+#include <vector>
+
+namespace content {
+
+// Entry types of the demo list, as the game reads them.
+enum AttractType { kAttractMusic = 1, kAttractPicture = 2, kAttractMovie = 3, kAttractDemo = 4 };
+constexpr int kCreditsTime = 9999998; // a demo entry with this time shows the credits
+
+struct AttractEntry {
+    std::string file; // data name, e.g. DATA\DEMO1.DAT
+    int type;
+    int time; // milliseconds: how long the entry may last at most
+};
+
+// The demo list in play order.
+const std::vector<AttractEntry>& attract_entries();
+
+// The list as the string file DATA\DEMOS.TXT (section Demos).
+std::string demo_list_text();
+
+// The data names of the demo files the list plays (recorded by the build).
+std::vector<std::string> attract_demo_files();
+
+// The title picture GFX\TITLE.PCX (320 x 240): the splash landscape with the
+// game's name. 0 with a message when the name cannot be drawn.
+int title_picture(Image8& out, std::string& error);
+
+} // namespace content
