@@ -29,7 +29,12 @@ def started(game):
     """Starts a game and waits for its first frame and for its window to
     have the focus. Returns the trace's start line."""
     game.start()
-    line = game.trace.wait(field_is(why="start"), START_TIMEOUT, "the start line")
+    harness.poll(lambda: game.exited() or any(l["why"] == "start" for l in game.trace.lines()),
+                 START_TIMEOUT, 0.05)
+    if game.exited() and not game.trace.count():
+        raise Failure("%s ended with status %d before its first frame (its output is above)"
+                      % (os.path.basename(game.program), game.proc.returncode))
+    line = game.trace.wait(field_is(why="start"), 1, "the start line")
     game.desktop.wait_active(TITLE)
     return line
 
