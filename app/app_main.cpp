@@ -334,6 +334,7 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     links.demos = demos;
     links.texts_file = kTexts;
     links.ini_file = ini_file;
+    links.player_actions = player_actions;
     game_set_links(links);
     game_init(wt_dsp_view());
     return 1;

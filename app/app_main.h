@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-struct mus_song;
-
 // The program's entry. installed_data_dir is the data folder of an
 // installation ("" when none); all_display_modes non-zero lists every
 // display mode. Returns the exit code carried by WM_QUIT, 0 when start-up
@@ -27,9 +25,6 @@ void display_changed();
 
 // The player's eight action bytes: up, down, left, right, actions 5 to 8.
 extern unsigned char player_actions[8];
-
-// The level music the game has loaded (null when none); kept by the game.
-mus_song* game_music_song();
 
 // Steps a frame catches up at most; ticks beyond are dropped.
 constexpr int APP_MAX_STEPS = 15;
