@@ -199,6 +199,19 @@ int wait_time() {
     return since >= 10 ? 1 : static_cast<int>(10 - since);
 }
 
+// The timer runs while it has something to do; an inactive window leaves
+// the processor alone.
+void pace_timer() {
+    if (!app_running || !app_initialised) return;
+    const int needed = app_timer_needed();
+    if (needed && !timer_id) {
+        timer_id = plat_timer_start(10, timer_callback, nullptr);
+    } else if (!needed && timer_id) {
+        plat_timer_stop(timer_id);
+        timer_id = 0;
+    }
+}
+
 int start_up(const char* installed_data_dir, int all_display_modes) {
     // Opened before the working folder may change, so that a relative name
     // means the folder the program was started in. Its times count from the
@@ -334,6 +347,7 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     links.demos = demos;
     links.texts_file = kTexts;
     links.ini_file = ini_file;
+    links.player_actions = player_actions;
     game_set_links(links);
     game_init(wt_dsp_view());
     return 1;
@@ -423,6 +437,10 @@ void timer_callback(void*) {
         last_tick = plat_tick_count();
     }
     if (music_on && sound_active && music_loaded) wt_snd_music_refill(game_music_song());
+}
+
+int app_timer_needed() {
+    return app_active || (music_on && sound_active && music_loaded) ? 1 : 0;
 }
 
 void display_changed() {
@@ -531,6 +549,7 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
             continue;
         }
         if (app_running) trace_turn(plat_tick_count());
+        pace_timer();
         if (!got) plat_msg_wait(wait_time());
     }
     trace_close();

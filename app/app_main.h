@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-struct mus_song;
-
 // The program's entry. installed_data_dir is the data folder of an
 // installation ("" when none); all_display_modes non-zero lists every
 // display mode. Returns the exit code carried by WM_QUIT, 0 when start-up
@@ -22,14 +20,16 @@ void app_shutdown();
 // Every 10 ms on the timer's thread: counts a tick while the window is
 // active and the display ready, and refills the music stream.
 void timer_callback(void* user);
+// 1 while the timer has work: the window is active (ticks), or the music
+// is to be refilled (music on, the sound layer active, a module loaded).
+// Otherwise every call would do nothing, and the main loop stops the timer
+// until it has work again.
+int app_timer_needed();
 // Called by the display after each mode change.
 void display_changed();
 
 // The player's eight action bytes: up, down, left, right, actions 5 to 8.
 extern unsigned char player_actions[8];
-
-// The level music the game has loaded (null when none); kept by the game.
-mus_song* game_music_song();
 
 // Steps a frame catches up at most; ticks beyond are dropped.
 constexpr int APP_MAX_STEPS = 15;

@@ -10,7 +10,13 @@
 #include "shell/wt_wnd.h"
 #include "toolkit/wt_hooks.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +218,25 @@ TEST(TimerCallback, CountsTicksOnlyWhileActiveWithTheDisplayReady) {
     app_flags_reset();
 }
 
+TEST(TimerCallback, IsNeededWhileActiveOrWhileTheMusicIsRefilled) {
+    struct Case {
+        int active, music, sound, loaded, needed;
+    } cases[] = {
+        {1, 0, 0, 0, 1}, {0, 1, 1, 1, 1}, {0, 0, 1, 1, 0},
+        {0, 1, 0, 1, 0}, {0, 1, 1, 0, 0}, {0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app_flags_reset();
+        app_active = c.active;
+        music_on = c.music;
+        sound_active = c.sound;
+        music_loaded = c.loaded;
+        EXPECT_EQ(app_timer_needed(), c.needed)
+            << c.active << c.music << c.sound << c.loaded;
+    }
+    app_flags_reset();
+}
+
 TEST(DisplayChanged, PendingBeforeStartUpEndsClearedAfter) {
     app_flags_reset();
     display_changed();
@@ -223,13 +248,14 @@ TEST(DisplayChanged, PendingBeforeStartUpEndsClearedAfter) {
 }
 
 // Start-up and shutdown, headless, in a data folder with the texts file, a
-// palette and optionally a demo list.
+// palette and optionally a demo list. Each run is a child process, so that
+// what the program leaves behind (its hooks, the current menu ...) never
+// reaches the other tests; the child writes what it saw to outcome.txt.
 std::vector<std::string> steps;
 std::vector<std::string> boxes;
 int heap_checks = 0;
 int heap_result = 1;
-bool close_at_game = true;
-demo_list* demos_at_game = nullptr;
+bool demos_at_game = false;
 int initialised_at_game = -1;
 
 int record_box(const char* text, const char*, unsigned);
@@ -239,9 +265,9 @@ void observe(const char* what) {
     // The window puts in the real box; boxes are watched again after it.
     if (std::string(what) == "input") wt_set_message_box_hook(record_box);
     if (std::string(what) == "game") {
-        demos_at_game = app_demos();
+        demos_at_game = app_demos() != nullptr;
         initialised_at_game = app_initialised;
-        if (close_at_game) plat_msg_post(wt_wnd_window(), WM_CLOSE, 0, 0);
+        plat_msg_post(wt_wnd_window(), WM_CLOSE, 0, 0);
     }
 }
 int heap_ok() {
@@ -256,6 +282,9 @@ int record_box(const char* text, const char*, unsigned) {
     boxes.push_back(text ? text : "");
     return 1;
 }
+// The folder holds no engine data: the game's start reports what it misses
+// and carries on instead of ending the run.
+void no_exit(int, const char*) {}
 
 class StartUp : public AppDir {
   protected:
@@ -263,36 +292,54 @@ class StartUp : public AppDir {
         AppDir::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("KWENDO_TRACE");
-        steps.clear();
-        boxes.clear();
-        heap_checks = 0;
         heap_result = 1;
-        close_at_game = true;
-        demos_at_game = nullptr;
-        initialised_at_game = -1;
         hooks = app_hooks{};
         hooks.observe = observe;
         hooks.heap_ok = heap_ok;
-        app_set_hooks(&hooks);
-        wt_set_message_box_hook(record_box);
         texts("");
         write("GFX/START.PAL", std::string(1000, '\x10'));
-    }
-    void TearDown() override {
-        app_set_hooks(nullptr);
-        wt_set_message_box_hook(nullptr);
-        plat_msg_clear();
-        app_flags_reset();
-        AppDir::TearDown();
     }
     void texts(const std::string& extra) {
         write("DATA/TEXTS.TXT", "[Application]\r\nTitle=Kwendo\r\nClass=KwendoTest\r\n"
                                 "INIFile=KWENDO.INI\r\nPALFile=GFX\\START.PAL\r\n" +
                                     extra);
     }
+    // Runs the program in a child; returns its result and fills steps, boxes,
+    // heap_checks, demos_at_game and initialised_at_game from it.
     int run() {
-        app_set_hooks(&hooks);
-        return kwendo_main("", 0);
+        steps.clear();
+        boxes.clear();
+        heap_checks = 0;
+        demos_at_game = false;
+        initialised_at_game = -1;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            app_set_hooks(&hooks);
+            wt_set_message_box_hook(record_box);
+            wt_set_runtime_exit(no_exit);
+            const int code = kwendo_main("", 0);
+            std::ofstream out("outcome.txt", std::ios::binary);
+            out << code << ' ' << heap_checks << ' ' << demos_at_game << ' '
+                << initialised_at_game << '\n';
+            for (const std::string& step : steps) out << "step " << step << '\n';
+            for (const std::string& box : boxes) out << "box " << box << '\n';
+            out.close();
+            std::_Exit(0);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        std::istringstream in(read("outcome.txt"));
+        int code = -1;
+        in >> code >> heap_checks >> demos_at_game >> initialised_at_game;
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            if (line.rfind("step ", 0) == 0) steps.push_back(line.substr(5));
+            if (line.rfind("box ", 0) == 0) boxes.push_back(line.substr(4));
+        }
+        return code;
     }
     app_hooks hooks{};
 };
@@ -315,17 +362,16 @@ TEST_F(StartUp, RunsInOrderThenTheCloseShutsDownInOrder) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(steps, joined(kStartUp, kShutdown));
     EXPECT_EQ(initialised_at_game, 1);
-    EXPECT_EQ(demos_at_game, nullptr); // no DMOFile: no demo list
+    EXPECT_FALSE(demos_at_game); // no DMOFile: no demo list
     EXPECT_EQ(heap_checks, 3);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    EXPECT_EQ(app_running, 0);
 }
 
 TEST_F(StartUp, ADemoListIsReadFromDmoFile) {
     texts("DMOFile=DATA\\DEMOS.INI\r\n");
     write("DATA/DEMOS.INI", "[Demos]\r\nNbDemos=1\r\nDemo_01=tune.s3m\r\nType_01=1\r\nTime_01=500\r\n");
     EXPECT_EQ(run(), 0);
-    EXPECT_NE(demos_at_game, nullptr);
+    EXPECT_TRUE(demos_at_game);
 }
 
 TEST_F(StartUp, FatalStepsEndAtOnceWithZero) {
@@ -340,22 +386,16 @@ TEST_F(StartUp, FatalStepsEndAtOnceWithZero) {
         {"no palette", false, false, "palette", ""},
     };
     for (const Case& c : cases) {
-        steps.clear();
-        boxes.clear();
         hooks.load_string = c.no_string ? no_string : nullptr;
         if (!c.palette) std::filesystem::remove("GFX/START.PAL");
         EXPECT_EQ(run(), 0) << c.what;
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), c.last_step) << c.what;
-        EXPECT_EQ(app_initialised, 0) << c.what;
+        EXPECT_EQ(initialised_at_game, -1) << c.what;
         if (*c.alert) {
             ASSERT_EQ(boxes.size(), 1u) << c.what;
             EXPECT_EQ(boxes[0], c.alert);
         }
-        // What was started stays started; stop it for the next run.
-        app_shutdown();
-        wt_wnd_close();
-        plat_msg_clear();
     }
 }
 

@@ -62,11 +62,25 @@ std::vector<int>& effects() {
     return list;
 }
 
-class GameFlow : public kwtest::ToolkitTest {
+// The toolkit keeps the alert switches and the file layer's configuration by
+// address, and later suites of this program use them: they live as long as
+// the program.
+const int kAlertsOff = 0;
+WT_IO_CONFIG g_io{};
+
+class GameFlow : public ::testing::Test {
   protected:
     void SetUp() override {
-        kwtest::ToolkitTest::SetUp();
-        ASSERT_EQ(start_io(nullptr, "user.ini"), 1);
+        kwtest::boxes().clear();
+        wt_set_message_box_hook(kwtest::capture_box);
+        wt_error_global_alerts = 0;
+        wt_error_init(&kAlertsOff);
+        wt_list_init(&kAlertsOff);
+        wt_mem_init(&kAlertsOff);
+        wt_string_init(&kAlertsOff);
+        g_io.alerts = 0;
+        g_io.ini_file = "user.ini";
+        ASSERT_EQ(wt_io_file_init(&g_io), 1);
         lndtest::exits().clear();
         wt_set_runtime_exit(lndtest::record_exit);
         wt_clear_close_requests();
@@ -109,8 +123,10 @@ class GameFlow : public kwtest::ToolkitTest {
         wt_snd_stop();
         demo_set_device_key_hook(nullptr);
         menu_set_clock(nullptr);
+        game_set_links(game_links{});
         wt_set_runtime_exit(nullptr);
-        kwtest::ToolkitTest::TearDown();
+        wt_io_file_deinit();
+        wt_set_message_box_hook(nullptr);
     }
 
     // Levels on one small map; level 2 has music.
@@ -161,6 +177,7 @@ class GameFlow : public kwtest::ToolkitTest {
     ptrdiff_t mem_before = 0;
     int sound_active = 1, quality = 4;
     wt_snd_config snd{};
+    kwtest::TempDir dir_{"game"};
     wt_font font{};
     unsigned char actions[8] = {};
 };

@@ -184,6 +184,13 @@ def die_with_parent():
     libc.prctl(1, signal.SIGTERM, 0, 0, 0)  # PR_SET_PDEATHSIG
 
 
+def spawn(args, log, **kw):
+    """Starts a child whose output goes to the file log; the parent keeps no
+    handle of it."""
+    with open(log, "ab") as out:
+        return subprocess.Popen(args, stdout=out, stderr=out, preexec_fn=die_with_parent, **kw)
+
+
 def stop_process(proc, grace=3.0):
     """Ends a child we started: politely, then by force."""
     if proc is None or proc.poll() is not None:
@@ -231,11 +238,10 @@ class Desktop:
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         rfd, wfd = os.pipe()
         try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-noreset",
-                 "-screen", "0", "%dx%dx24" % self.size],
-                pass_fds=(wfd,), stdout=subprocess.DEVNULL, preexec_fn=die_with_parent,
-                stderr=open(os.path.join(self.root, "xvfb.log"), "wb"))
+            # -noreset: the server keeps added modes when a client leaves.
+            self.xvfb = spawn(["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-noreset",
+                               "-screen", "0", "%dx%dx24" % self.size],
+                              os.path.join(self.root, "xvfb.log"), pass_fds=(wfd,))
             os.close(wfd)
             wfd = -1
             number = b""
@@ -263,10 +269,8 @@ class Desktop:
         }
         if self.extra_modes:
             add_randr_modes(self.display, self.extra_modes)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   preexec_fn=die_with_parent,
-                                   stdout=subprocess.DEVNULL,
-                                   stderr=open(os.path.join(self.root, "openbox.log"), "wb"))
+        self.wm = spawn(["openbox", "--sm-disable"], os.path.join(self.root, "openbox.log"),
+                        env=self.env)
         ok = poll(lambda: self._wm_ready(), 10, 0.05)
         check(ok, "openbox did not take the screen within 10 s")
 
@@ -325,16 +329,27 @@ class Desktop:
               % (title, timeout, self.active_window()[1]))
         return self.active_window()[0]
 
+    def window_rect(self, wid):
+        """The window's inside (x, y, width, height) on the screen."""
+        r = subprocess.run(["xwininfo", "-id", wid], env=self.env, capture_output=True,
+                           text=True, timeout=10)
+        info = dict(line.strip().split(":", 1) for line in r.stdout.splitlines()
+                    if ":" in line and not line.strip().startswith("xwininfo"))
+        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                            "Width", "Height"))
+
     def windows_named(self, title):
         out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
         return out.split() if out else []
 
     def open_other_window(self, title="other"):
         """A plain window of another program, for taking the focus away."""
-        return subprocess.Popen(
-            ["xmessage", "-title", title, "-geometry", "240x80+40+40", "another window"],
-            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=die_with_parent)
+        return spawn(["xmessage", "-title", title, "-geometry", "240x80+40+40", "another window"],
+                     os.path.join(self.root, "xmessage.log"), env=self.env)
+
+
+# Files the game writes into its folder (lower case).
+WRITTEN_FILES = {"kwendo.ini", "error.txt", "warning.txt"}
 
 
 class Game:
@@ -346,6 +361,12 @@ class Game:
         self.folder = folder or os.path.join(desktop.root, "game")
         if not os.path.isdir(self.folder):
             shutil.copytree(data_dir, self.folder)
+            # Files a run writes may lie in the build's data folder when the
+            # game was played there: every case starts without them.
+            for name in os.listdir(self.folder):
+                low = name.lower()
+                if low in WRITTEN_FILES or (low.startswith("snap") and low.endswith(".tga")):
+                    os.remove(os.path.join(self.folder, name))
         self.trace = Trace(os.path.join(desktop.root, "trace.txt"))
         self.audio = os.path.join(desktop.root, "audio.raw")
         self.env = dict(desktop.env)
@@ -357,18 +378,16 @@ class Game:
         if env:
             self.env.update(env)
         self.args = list(args)
+        self.log = os.path.join(desktop.root, "output.txt")  # its standard output and error
         self.proc = None
         self.started = None
 
     def start(self):
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([self.program] + self.args, cwd=self.folder, env=self.env,
-                                     preexec_fn=die_with_parent,
-                                     stdout=open(os.path.join(self.desktop.root, "stdout.txt"), "ab"),
-                                     stderr=open(os.path.join(self.desktop.root, "stderr.txt"), "ab"))
+        self.proc = spawn([self.program] + self.args, self.log, cwd=self.folder, env=self.env)
         return self
 
-    def press(self, key, pred, what, timeout=3, menu=False, hold=0.1, again=1.0):
+    def press(self, key, pred, what, timeout=6, menu=False, hold=0.1, again=2.0):
         """Presses a key (as a menu key when menu is set) and waits for the
         first trace line written after it for which pred holds. The game
         reads the keys' state once a frame and only while its window is
@@ -411,9 +430,9 @@ class Game:
             fields = f.read().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])
 
-    def stderr_text(self):
+    def output_text(self):
         try:
-            with open(os.path.join(self.desktop.root, "stderr.txt"), "r", errors="replace") as f:
+            with open(self.log, "r", errors="replace") as f:
                 return f.read()
         except FileNotFoundError:
             return ""
@@ -446,9 +465,9 @@ class Session:
         self.desktop.close()
         if exc_type is not None:
             for g in self.games:
-                err = g.stderr_text()
+                err = g.output_text()
                 if err:
-                    sys.stderr.write("--- standard error of %s:\n%s\n"
+                    sys.stderr.write("--- output of %s:\n%s\n"
                                      % (os.path.basename(g.program), err[-4000:]))
         self._remove()
         return False

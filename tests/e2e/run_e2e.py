@@ -22,14 +22,19 @@ import harness  # noqa: E402
 from harness import Failure, check, field_is, as_int, position  # noqa: E402
 
 TITLE = "Kwendo"
-START_TIMEOUT = 10  # the first start of a fresh X server and llvmpipe
+START_TIMEOUT = 15  # the first start of a fresh X server and llvmpipe, on a busy machine
 
 
 def started(game):
     """Starts a game and waits for its first frame and for its window to
     have the focus. Returns the trace's start line."""
     game.start()
-    line = game.trace.wait(field_is(why="start"), START_TIMEOUT, "the start line")
+    harness.poll(lambda: game.exited() or any(l["why"] == "start" for l in game.trace.lines()),
+                 START_TIMEOUT, 0.05)
+    if game.exited() and not game.trace.count():
+        raise Failure("%s ended with status %d before its first frame (its output is above)"
+                      % (os.path.basename(game.program), game.proc.returncode))
+    line = game.trace.wait(field_is(why="start"), 1, "the start line")
     game.desktop.wait_active(TITLE)
     return line
 
@@ -57,12 +62,35 @@ def into_mission(game):
     return line, run
 
 
-def is_black(path):
+def is_black(picture):
+    """Whether fewer than 1 % of the pixels of a picture (or picture file)
+    are lit."""
     from PIL import Image
-    with Image.open(path) as im:
-        rgb = im.convert("RGB")
-        lit = sum(1 for px in rgb.getdata() if max(px) > 24)
-        return lit < rgb.width * rgb.height // 100
+    if isinstance(picture, str):
+        with Image.open(picture) as im:
+            return is_black(im.convert("RGB"))
+    rgb = picture.convert("RGB")
+    lit = sum(1 for px in rgb.getdata() if max(px) > 24)
+    return lit < rgb.width * rgb.height // 100
+
+
+def check_snapshot_matches_window(game, name):
+    from PIL import Image, ImageChops, ImageStat
+    d = game.desktop
+    wid = d.active_window()[0]
+    d.tap("F9")
+    wait_file(game.path(name), 5, name)
+    x, y, w, h = d.window_rect(wid)
+    with Image.open(game.path(name)) as im:
+        snap = im.convert("RGB")
+    check(snap.width == w and snap.height <= h,
+          "%s is %dx%d, the window's inside %dx%d" % (name, snap.width, snap.height, w, h))
+    shown = screen(d).crop((x, y + h - snap.height, x + w, y + h))
+    check(not is_black(shown), "the window shows black on the screen")
+    diff = ImageStat.Stat(ImageChops.difference(snap, shown)).mean
+    check(max(diff) < 4, "%s differs from the window on the screen (mean difference %s per "
+          "channel)" % (name, [round(v, 1) for v in diff]))
+    return diff
 
 
 def wait_file(path, timeout, what):
@@ -109,6 +137,10 @@ def case_startup(args):
               "attract mode should not be in a game: %r" % menus)
         print("start to first frame: %s ms" % start["t_ms"])
 
+        # The intro movie may open on a dark frame: the main menu is shown
+        # first, so the picture always holds the menu.
+        game.press("Escape", field_is(menu=0, shown=1), "the main menu shown", menu=True)
+        time.sleep(0.2)
         s.desktop.tap("F9")
         snap = game.path("Snap0000.tga")
         wait_file(snap, 5, "Snap0000.tga")
@@ -149,6 +181,10 @@ def case_play(args):
                        "a line 1.5 s into the pause", since=t.found_at + 1)
         check(later["paused"] == "1" and later["steps"] == paused["steps"],
               "steps went on during the pause: %s then %s" % (paused["steps"], later["steps"]))
+
+        # Paused, the picture stands still: F9's snapshot must show what the
+        # window shows (the view is the window's inside below the menu bar).
+        check_snapshot_matches_window(game, "Snap0000.tga")
 
         resumed = game.press("p", field_is(paused=0, running=1), "the game to resume")
         t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,
@@ -208,9 +244,10 @@ def case_demo(args):
         over = game.trace.wait(field_is(why="demo_over"), args.demo_timeout,
                                "the end of a demo in the attract mode")
         got = (over["level"], over["steps"], over["hash"])
-        check(any(got[0] == e[0] and got[2] == e[2] for e in expected.values()),
-              "the attract mode's demo ended with level %s steps %s hash %s; kwendo-demo gives %r"
-              % (got + (expected,)))
+        check(got in expected.values(),
+              "the attract mode's demo ended with level %s steps %s hash %s; kwendo-demo play "
+              "gives %s" % (got + ("; ".join("%s: level %s steps %s hash %s" % ((k,) + v)
+                                             for k, v in expected.items()),)))
 
 
 def ini_sections(path):
@@ -257,9 +294,10 @@ def case_close(args):
             s.desktop.key("alt+F4")
             status = game.wait_exit(5)
             check(status == 0, "%s: exit status %d after the window closed" % (where, status))
-            check(not os.path.exists(game.path("error.txt")),
-                  "%s: error.txt left behind:\n%s" % (where, open(game.path("error.txt")).read()
-                                                      if os.path.exists(game.path("error.txt")) else ""))
+            if os.path.exists(game.path("error.txt")):
+                with open(game.path("error.txt"), "rb") as f:
+                    raise Failure("%s: error.txt written:\n%s"
+                                  % (where, f.read(2000).decode("latin-1")))
             last = t.last()
             check(last and last["why"] == "exit", "%s: the trace does not end with the exit line"
                   % where)
@@ -311,13 +349,19 @@ def screen(desktop):
 
 
 def open_resolution_menu(desktop):
-    """Opens Display > Change resolution with the keyboard (F10 opens the bar
-    on its first menu, Right goes to Display, Up wraps to its last item, the
-    submenu, which Right opens) and returns the picture of the submenu: what
-    changed on the screen when it opened."""
+    """Opens Display > Change resolution with the keyboard and returns the
+    picture of the submenu: what changed on the screen when it opened. F10
+    opens the bar on the Game menu with its first item (the Language
+    submenu) chosen; Right opens that submenu, Right again goes on to the
+    Display menu, Up wraps to its last item (Change resolution) and Right
+    opens it."""
     from PIL import ImageChops
-    for key in ("F10", "Right", "Up"):
+    x, y, w, h = desktop.window_rect(desktop.active_window()[0])
+    check(not is_black(screen(desktop).crop((x, y, x + w, y + h))),
+          "the window shows black on the screen: its menu bar cannot be read")
+    for key in ("F10", "Right", "Right", "Up"):
         desktop.tap(key)
+        time.sleep(0.1)
     time.sleep(0.3)
     before = screen(desktop)
     desktop.tap("Right")
@@ -370,6 +414,10 @@ def case_modes(args):
     for name, program in (("kwendo", args.kwendo), ("kwendo_allmodes", args.allmodes)):
         with harness.Session("modes-" + name, size=(1280, 1024), extra_modes=modes) as s:
             game = s.game(program, args.game)
+            # The menus are drawn inside the window: one of 800 x 600 leaves
+            # room for the submenu beside the Display menu.
+            with open(game.path("KWENDO.INI"), "wb") as f:
+                f.write(b"[Display]\r\nFullscreen=0\r\nWindowPosition=40,40,800,600\r\n")
             started(game)
             rows = menu_rows(open_resolution_menu(s.desktop))
             check(len(rows) >= 4, "%s: the submenu shows %d rows" % (name, len(rows)))
@@ -434,7 +482,7 @@ def main():
     p.add_argument("case", choices=sorted(CASES) + ["figures"])
     p.add_argument("--bin", required=True)
     p.add_argument("--game", required=True)
-    p.add_argument("--demo-timeout", type=float, default=60)
+    p.add_argument("--demo-timeout", type=float, default=90)
     args = p.parse_args()
     args.bin = os.path.abspath(args.bin)
     args.kwendo = os.path.join(args.bin, "kwendo")

@@ -133,8 +133,9 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
         }
 
 #ifdef KWENDO_CONTENT_PACK
-    // The archive holds exactly the files written above: whatever else lies in
-    // the folder (settings, logs, snapshots of a game run) stays out of it.
+    // The archive holds exactly the files written above (and the recorded
+    // demos when asked): whatever else lies in the folder (settings, logs,
+    // snapshots of a game run) stays out of it.
     std::error_code ec;
     std::string archive = outdir + "/RESOURCE.DAT";
     std::string temp = outdir + ".RESOURCE.DAT.tmp";
