@@ -116,7 +116,9 @@ int plat_msg_wait(int timeout_ms) {
         std::unique_lock<std::mutex> lock(g_queue_lock);
         if (pending_locked()) return 1;
         if (slice <= 0) return 0;
-        if (plat_video()) {
+        // SDL's wait polls when it has no window to wake; without one there
+        // are no desktop events worth waking for either.
+        if (plat_video() && plat_window_first() != 0) {
             // Posts from now on push a wake-up event, so nothing posted
             // between this check and the wait is missed.
             g_waiting = wait_kind::sdl;

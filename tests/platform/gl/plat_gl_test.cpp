@@ -46,6 +46,7 @@ TEST(PlatGl, WindowWithContextDrawsAndReadsBack) {
 
 TEST(PlatGl, WaitSleepsOnDesktopEventsUntilAPostOrTheTimeOut) {
     ASSERT_EQ(plat_init(PLAT_DISPLAY), 1) << "needs a display";
+    kwtest::check_msg_wait(); // no window yet
     plat_hwnd w = plat_window_create("wait", -1, -1, 64, 48, plat_def_window_proc);
     ASSERT_NE(w, 0u);
     plat_window_show(w, 1);
