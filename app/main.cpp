@@ -1,14 +1,15 @@
-// Program entry. The game itself is still being assembled; until its start-up
-// sequence lands here this entry reports which parts of the program are built
-// and how to look at what exists: the generated data and the level viewer.
-#include <cstdio>
+// Program entry of kwendo and kwendo_allmodes. The two programs differ only
+// in their build definitions: the data folder of an installation and
+// whether every display mode is listed.
+#include "app/app_main.h"
+
+#ifndef KWENDO_INSTALLED_DATA_DIR
+#define KWENDO_INSTALLED_DATA_DIR ""
+#endif
+#ifndef KWENDO_ALL_DISPLAY_MODES
+#define KWENDO_ALL_DISPLAY_MODES 0
+#endif
 
 int main() {
-    std::puts("kwendo: the game's start-up is not assembled yet.");
-    std::puts("Built so far: the engine, music, platform, window and 2D libraries, the tools in");
-    std::puts("build/bin/ and the generated data in build/game/ (with RESOURCE.DAT).");
-    std::puts("Walk around the showcase landscape with the level viewer, from build/game/:");
-    std::puts("  ../bin/kwendo-view 'DATA\\SHOWCASE.DEF' 'DATA\\SHOWCASE.MAP'");
-    std::puts("Run the tests with: bash scripts/test");
-    return 0;
+    return kwendo_main(KWENDO_INSTALLED_DATA_DIR, KWENDO_ALL_DISPLAY_MODES);
 }

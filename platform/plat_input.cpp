@@ -60,6 +60,11 @@ int plat_mouse_relative_on() {
 int plat_pad_init() {
     if (g_pads_ready) return 1;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return 0;
+    // Pads are read by polling (plat_pad_poll). With their events on, SDL
+    // would also poll them every millisecond while the program waits for
+    // messages, so they are turned off.
+    SDL_GameControllerEventState(SDL_IGNORE);
+    SDL_JoystickEventState(SDL_IGNORE);
     g_pads_ready = true;
     refresh();
     return 1;

@@ -3,6 +3,8 @@
 
 #include "platform/plat_msg.h"
 
+#include <string>
+
 struct SDL_Window;
 
 // The SDL window behind a handle (null headless or for unknown handles).
@@ -10,3 +12,7 @@ SDL_Window* plat_sdl_window(plat_hwnd hwnd);
 
 // Accepts requests of later copies of the program (called while events are fetched).
 void plat_instance_poll();
+
+// A Windows-1252 text (the code page of the program's texts) in UTF-8
+// (plat_msgbox.cpp).
+std::string plat_cp1252_to_utf8(const char* text);

@@ -5,6 +5,7 @@
 // draw rectangles and text with its OpenGL 1 back end).
 #include "platform/plat_menubar.h"
 #include "platform/plat_gl.h"
+#include "platform/plat_internal.h"
 #include "platform/plat_menu.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
@@ -23,13 +24,13 @@
 
 namespace {
 
-constexpr int kStrip = 22;     // bar height
-constexpr int kItemH = 20;     // height of a command row
-constexpr int kSepH = 8;       // height of a separator row
-constexpr int kPadX = 10;      // space around a title
-constexpr int kCheckW = 20;    // column of the check mark
-constexpr int kShortGap = 28;  // space before the shortcut text
-constexpr int kArrowW = 16;    // column of a submenu's arrow
+constexpr int kStrip = 22;    // bar height
+constexpr int kItemH = 20;    // height of a command row
+constexpr int kSepH = 8;      // height of a separator row
+constexpr int kPadX = 10;     // space around a title
+constexpr int kCheckW = 20;   // column of the check mark
+constexpr int kShortGap = 28; // space before the shortcut text
+constexpr int kArrowW = 16;   // column of a submenu's arrow
 constexpr float kFontSize = 15.0f;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -37,7 +38,7 @@ struct state {
     plat_hwnd hwnd = 0; // the window whose menu is open (0: none)
     int top = -1, item = -1, sub = -1;
     bool sub_open = false;
-    bool alt_pending = false; // Alt went down with no other key since
+    bool alt_pending = false;         // Alt went down with no other key since
     std::vector<unsigned char> frame; // the frame the menu opened on (RGBA)
     int frame_w = 0, frame_h = 0;
     bool dirty = false;
@@ -46,28 +47,9 @@ struct state {
 bool g_imgui = false;    // context and font made
 bool g_gl_ready = false; // OpenGL back end started on the current context
 
-// Windows-1252 to UTF-8 (the menus hold the game's single-byte texts).
+// The menus hold the game's single-byte (Windows-1252) texts.
 std::string utf8(const char* s) {
-    static const unsigned short high[32] = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); p && *p; ++p) {
-        unsigned cp = *p;
-        if (cp >= 0x80 && cp < 0xA0) cp = high[cp - 0x80];
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    return plat_cp1252_to_utf8(s);
 }
 
 void ensure_imgui() {
@@ -180,7 +162,8 @@ layout current_layout(plat_window_rec* w) {
         l.items = layout_menu(plat_menu_sub(w->menu, g.top), t.x, kStrip);
         if (g.sub_open && g.item >= 0 && g.item < static_cast<int>(l.items.size())) {
             const row& it = l.items[static_cast<size_t>(g.item)];
-            if (it.popup) l.subs = layout_menu(plat_menu_sub(it.menu, it.pos), it.x + it.w, it.y - 2);
+            if (it.popup)
+                l.subs = layout_menu(plat_menu_sub(it.menu, it.pos), it.x + it.w, it.y - 2);
         }
     }
     return l;
@@ -476,8 +459,7 @@ int plat_menubar_motion(plat_hwnd hwnd, int x, int y) {
     return 1;
 }
 
-int plat_menubar_item_rect(plat_hwnd hwnd, int level, int index, int* x, int* y, int* w,
-                           int* h) {
+int plat_menubar_item_rect(plat_hwnd hwnd, int level, int index, int* x, int* y, int* w, int* h) {
     layout l = current_layout(plat_window_rec_of(hwnd));
     const std::vector<row>& v = level == 0 ? l.titles : level == 1 ? l.items : l.subs;
     if (index < 0 || index >= static_cast<int>(v.size())) return 0;
@@ -598,8 +580,8 @@ void plat_menubar_reset() {
     g_imgui = false;
 }
 
-int plat_text_draw_rgba(unsigned char* rgba, int width, int height, int x, int y,
-                        const char* text, unsigned color) {
+int plat_text_draw_rgba(unsigned char* rgba, int width, int height, int x, int y, const char* text,
+                        unsigned color) {
     if (!text) return 0;
     ensure_imgui();
     ImGuiIO& io = ImGui::GetIO();

@@ -178,7 +178,8 @@ inline int plat_hi_word(std::uintptr_t v) {
 }
 
 // Queues a message for hwnd (may be 0: a thread message). Safe from any thread.
-// Returns 1.
+// A WM_MOUSEMOVE replaces a WM_MOUSEMOVE of the same window at the tail of
+// the queue (it keeps that place; other messages keep their order). Returns 1.
 int plat_msg_post(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam, plat_lparam lparam);
 
 // Calls hwnd's procedure at once with the message and returns its result

@@ -1,5 +1,6 @@
 // Platform layer: modal message boxes, with an unattended mode that never
-// waits, and the code page 1251 to UTF-8 conversion of their texts.
+// waits, and the one conversion of the program's Windows-1252 texts to UTF-8
+// (used by the menu bar too).
 #include "platform/plat_msgbox.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_window.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,18 +34,10 @@ bool valid_utf8(const unsigned char* p) {
     return true;
 }
 
-// Unicode code point of a code page 1251 byte at 0x80 or above.
-unsigned cp1251_char(unsigned char c) {
-    static const unsigned short high[64] = {
-        0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-        0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-        0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-        0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-        0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-    if (c >= 0xC0) return 0x0410 + (c - 0xC0);
-    return high[c - 0x80];
-}
+// The error caption of the program, "Ошибка", is its one text in code page
+// 1251 (six bytes); it is shown as such.
+const char kCp1251Caption[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
+const char kCaptionUtf8[] = "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0";
 
 } // namespace
 
@@ -51,42 +45,43 @@ void plat_text_to_utf8(const char* text, char* out, int out_size) {
     if (!out || out_size < 1) return;
     out[0] = 0;
     if (!text) return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    int n = 0;
-    if (valid_utf8(p)) {
-        // Keep UTF-8 as it is, cut on a character boundary.
-        int len = static_cast<int>(std::strlen(text));
-        if (len > out_size - 1) {
-            len = out_size - 1;
-            while (len > 0 && (p[len] & 0xC0) == 0x80)
-                --len;
-        }
-        std::memcpy(out, text, static_cast<size_t>(len));
-        out[len] = 0;
-        return;
+    const std::string u = valid_utf8(reinterpret_cast<const unsigned char*>(text))
+                              ? std::string(text)
+                              : plat_cp1252_to_utf8(text);
+    // Whole characters only: the text is cut before one that does not fit.
+    size_t len = u.size();
+    if (len > static_cast<size_t>(out_size) - 1) {
+        len = static_cast<size_t>(out_size) - 1;
+        while (len > 0 && (static_cast<unsigned char>(u[len]) & 0xC0) == 0x80)
+            --len;
     }
-    for (; *p; ++p) {
-        unsigned cp = *p < 0x80 ? *p : cp1251_char(*p);
-        char buf[3];
-        int k;
+    std::memcpy(out, u.data(), len);
+    out[len] = 0;
+}
+
+std::string plat_cp1252_to_utf8(const char* s) {
+    // Code points of 0x80..0x9F; the five bytes the code page leaves unused
+    // stand for the control characters of the same number.
+    static const unsigned short high[32] = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); p && *p; ++p) {
+        unsigned cp = *p;
+        if (cp >= 0x80 && cp < 0xA0) cp = high[cp - 0x80];
         if (cp < 0x80) {
-            buf[0] = static_cast<char>(cp);
-            k = 1;
+            out += static_cast<char>(cp);
         } else if (cp < 0x800) {
-            buf[0] = static_cast<char>(0xC0 | (cp >> 6));
-            buf[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            k = 2;
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            buf[0] = static_cast<char>(0xE0 | (cp >> 12));
-            buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            buf[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            k = 3;
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
         }
-        if (n + k > out_size - 1) break;
-        std::memcpy(out + n, buf, static_cast<size_t>(k));
-        n += k;
     }
-    out[n] = 0;
+    return out;
 }
 
 int plat_message_box_first_button(unsigned type) {
@@ -106,6 +101,7 @@ int plat_message_box_first_button(unsigned type) {
 int plat_message_box(plat_hwnd owner, const char* text, const char* caption, unsigned type) {
     std::vector<char> t(4096), c(512);
     plat_text_to_utf8(text ? text : "", t.data(), static_cast<int>(t.size()));
+    if (caption && std::strcmp(caption, kCp1251Caption) == 0) caption = kCaptionUtf8;
     plat_text_to_utf8(caption ? caption : "Error", c.data(), static_cast<int>(c.size()));
     std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
     std::fflush(stderr);

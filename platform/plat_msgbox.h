@@ -4,7 +4,8 @@
 // chosen. The text always goes to standard error as well ("caption: text").
 // In an unattended run (headless, or KWENDO_UNATTENDED set to a non-zero
 // value) nothing waits: the result is the box's first button. Texts may be in
-// UTF-8 or in code page 1251 (the game's own texts); both show correctly.
+// UTF-8 or in Windows-1252 (the game's own texts); both show correctly. The
+// error caption "Ошибка", kept in code page 1251, shows as such.
 #pragma once
 
 #include "platform/plat_msg.h"
@@ -46,5 +47,6 @@ int plat_message_box(plat_hwnd owner, const char* text, const char* caption, uns
 // The button an unattended box returns for a type (its first button).
 int plat_message_box_first_button(unsigned type);
 
-// Converts a code page 1251 text (or UTF-8, which is kept) to UTF-8.
+// Converts a Windows-1252 text (or UTF-8, which is kept) to UTF-8, cut
+// before the first character that does not fit.
 void plat_text_to_utf8(const char* text, char* out, int out_size);

@@ -2,28 +2,73 @@
 // procedure.
 //
 // The queue is a deque under a mutex so that any thread may post; peeking,
-// dispatching and sending run on the main thread.
+// dispatching, sending and waiting run on the main thread. Consecutive mouse
+// movements at its tail are merged into the latest one.
+//
+// Waiting sleeps in SDL's event wait when the display is up, else on a
+// condition variable. A post from another thread wakes the waiter at once:
+// with SDL it pushes a wake-up event (only while someone waits, so the
+// ordinary posts of the event translation cost nothing).
+#include "platform/plat_internal.h"
 #include "platform/plat_msg.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
 namespace {
 
 std::mutex g_queue_lock;
+std::condition_variable g_queue_wake;
 std::deque<plat_msg> g_queue;
 bool g_quit_posted = false;
 int g_quit_code = 0;
+
+// How the main thread is waiting right now (guarded by g_queue_lock).
+enum class wait_kind { none, condition, sdl };
+wait_kind g_waiting = wait_kind::none;
+
+// Requests of later copies of the program arrive on a socket that neither
+// wait watches: a long wait is cut into slices of this length to serve them.
+constexpr int kWaitSlice = 100;
+
+// Called with g_queue_lock held, after something was queued.
+void wake_waiter() {
+    if (g_waiting == wait_kind::condition) {
+        g_queue_wake.notify_all();
+    } else if (g_waiting == wait_kind::sdl) {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e); // thread-safe; the event translation ignores it
+    }
+}
+
+bool pending_locked() {
+    return !g_queue.empty() || g_quit_posted;
+}
 
 } // namespace
 
 int plat_msg_post(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam, plat_lparam lparam) {
     plat_msg m{hwnd, message, wparam, lparam, plat_tick_count()};
     std::lock_guard<std::mutex> lock(g_queue_lock);
+    // A movement of the mouse replaces one of the same window still waiting
+    // at the tail: only the latest position matters, and a fast mouse must not
+    // pile up messages ahead of the ones behind it.
+    if (message == WM_MOUSEMOVE && !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE &&
+        g_queue.back().hwnd == hwnd) {
+        g_queue.back() = m;
+        return 1;
+    }
     g_queue.push_back(m);
+    wake_waiter();
     return 1;
 }
 
@@ -38,6 +83,7 @@ void plat_post_quit(int code) {
     std::lock_guard<std::mutex> lock(g_queue_lock);
     g_quit_posted = true;
     g_quit_code = code;
+    wake_waiter();
 }
 
 int plat_msg_peek(plat_msg* out, std::uint32_t flags) {
@@ -62,12 +108,30 @@ int plat_msg_peek(plat_msg* out, std::uint32_t flags) {
 }
 
 int plat_msg_wait(int timeout_ms) {
-    // Simple form: poll every millisecond until something arrives.
     const std::uint32_t start = plat_tick_count();
     for (;;) {
-        if (plat_msg_peek(nullptr, PM_NOREMOVE | PM_NOYIELD)) return 1;
-        if (static_cast<int>(plat_tick_count() - start) >= timeout_ms) return 0;
-        plat_sleep(1);
+        plat_events_pump();
+        const int elapsed = static_cast<int>(plat_tick_count() - start);
+        const int slice = std::min(std::max(timeout_ms - elapsed, 0), kWaitSlice);
+        std::unique_lock<std::mutex> lock(g_queue_lock);
+        if (pending_locked()) return 1;
+        if (slice <= 0) return 0;
+        // SDL's wait polls when it has no window to wake; without one there
+        // are no desktop events worth waking for either.
+        if (plat_video() && plat_window_first() != 0) {
+            // Posts from now on push a wake-up event, so nothing posted
+            // between this check and the wait is missed.
+            g_waiting = wait_kind::sdl;
+            lock.unlock();
+            SDL_WaitEventTimeout(nullptr, slice);
+            lock.lock();
+        } else {
+            g_waiting = wait_kind::condition;
+            g_queue_wake.wait_for(lock, std::chrono::milliseconds(slice), pending_locked);
+        }
+        g_waiting = wait_kind::none;
+        // Desktop events that arrived are translated at the top of the loop;
+        // those that make no message only start another wait.
     }
 }
 

@@ -15,7 +15,11 @@ using plat_timer_proc = void (*)(void* user);
 int plat_timer_start(int period_ms, plat_timer_proc proc, void* user);
 
 // Stops the timer and waits until its thread has ended, so the callback is
-// not running when this returns. Returns 1, or 0 for an unknown id.
+// not running when this returns. A callback may stop its own timer: there
+// is then no wait, and no further call. Returns 1, or 0 for an unknown id.
+//
+// Timers still running when the process exits are stopped by an exit
+// handler, so std::exit from any thread ends cleanly.
 int plat_timer_stop(int id);
 
 // Milliseconds since the process started (wraps after 49 days).

@@ -2,7 +2,13 @@
 // are read (unscrambled) through its table of contents, and the path helpers.
 // Data names use `\` or `/` and any letter case; on disk each path component
 // is matched without regard to case.
+//
+// A file opened for reading that is not in the working folder is read from
+// the data folder (wt_paths.h), the resource archive too; files opened for
+// writing or update are always in the working folder, and members of an
+// archive outside it are only read.
 #include "toolkit/wt_io.h"
+#include "toolkit/wt_paths.h"
 
 #include "toolkit/wt_archive.h"
 #include "toolkit/wt_error.h"
@@ -51,6 +57,7 @@ unsigned char* toc_block = nullptr;
 WT_TOC_ENTRY* toc_entries = nullptr;
 int toc_count = 0;
 std::string archive_path;
+bool archive_writable = false; // the archive is in the working folder
 char* ini_path = nullptr;
 
 const int always = 1;
@@ -231,8 +238,24 @@ int load_toc(WT_FILE* f) {
     return 1;
 }
 
+bool read_only(const char* mode) {
+    return mode[0] == 'r' && !std::strchr(mode, '+');
+}
+
+// Path on disk a name is read from: the working folder's file when there is
+// one, else the data folder's when that exists, else the working folder's.
+std::string read_path(const char* name) {
+    std::string path = map_path(name);
+    const char* data = wt_paths_data_dir();
+    if (!*data || name[0] == '/' || name[0] == '\\') return path;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return path;
+    std::string in_data = map_path((std::string(data) + name).c_str());
+    return ::stat(in_data.c_str(), &st) == 0 ? in_data : path;
+}
+
 FILE* open_disk(const char* name, const char* mode) {
-    const std::string path = map_path(name);
+    const std::string path = read_only(mode) ? read_path(name) : map_path(name);
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return nullptr; // folders are no files
@@ -249,6 +272,7 @@ int wt_io_file_init(WT_IO_CONFIG* cfg) {
     wt_io_getcwd(cwd, sizeof cwd);
     free_toc();
     archive_path.clear();
+    archive_writable = false;
     if (!cfg || !cfg->archive || !*cfg->archive) return 1;
 
     WT_FILE* f = wt_io_fopen(cfg->archive, "rb");
@@ -265,7 +289,8 @@ int wt_io_file_init(WT_IO_CONFIG* cfg) {
     }
     wt_io_fclose(f);
     // Members are opened anew each time; keep where the archive is.
-    archive_path = map_path(cfg->archive);
+    archive_path = read_path(cfg->archive);
+    archive_writable = archive_path == map_path(cfg->archive);
     if (archive_path[0] != '/') archive_path = std::string(cwd) + archive_path;
     return 1;
 }
@@ -358,7 +383,7 @@ WT_FILE* wt_io_fopen(const char* name, const char* mode) {
     wt_string_create(&f->name, name, 0);
 
     char key[256];
-    if (toc_count > 0 && archive_key(name, key)) {
+    if (toc_count > 0 && (archive_writable || read_only(mode)) && archive_key(name, key)) {
         for (int i = 0; i < toc_count; ++i) {
             const WT_TOC_ENTRY& e = toc_entries[i];
             if (std::strcmp(e.first, key) != 0 && std::strcmp(e.second, key) != 0) continue;

@@ -10,10 +10,18 @@
 #pragma once
 
 // Chooses the folders and enters the working one. installed_data_dir is the
-// data folder of an installation (may be null). 1 on success, 0 when no data
-// can be found or the per-user folder cannot be made (a message was printed).
+// data folder of an installation (may be null). Data is looked for, in this
+// order, in the current folder, in installed_data_dir, and in <folder of the
+// executable>/../share/kwendo (an installation moved elsewhere as a whole).
+// Folders made for the user's files are private to the user (mode 0700).
+// 1 on success, 0 when no data can be found or the per-user folder cannot be
+// made (a message was printed on standard error).
 int wt_paths_setup(const char* installed_data_dir);
 
-// The folder data is read from when a file is not in the working folder (""
-// when the program runs in its data folder).
+// The folder data is read from when a file is not in the working folder, an
+// absolute path ending in '/' ("" when the program runs in its data folder).
 const char* wt_paths_data_dir();
+
+// Tests: the path taken for the running program's executable (null: the real
+// one).
+void wt_paths_set_executable(const char* path);

@@ -1,16 +1,22 @@
 // String files: `[section]` headers and `key=value` lines, read and written one
 // key at a time. Matching is case-sensitive and by prefix; lines are handled in
 // pieces of at most 254 characters. Files written here end every line with
-// CR LF; readers accept LF and CR LF.
+// CR LF; readers accept LF and CR LF. A file is rewritten whole through a new
+// file renamed over it, so a crash or a kill never leaves it cut.
 #include "toolkit/wt_strfile.h"
 
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_io.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,14 +57,108 @@ bool read_text_piece(FILE* s, char* piece) {
     return n > 0;
 }
 
-// Writes text with every LF as CR LF.
-bool write_text(WT_FILE* f, const char* text) {
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n' && std::fputc('\r', f->stream) == EOF) return false;
-        if (std::fputc(static_cast<unsigned char>(*p), f->stream) == EOF) return false;
+long write_fault = -1; // wt_io_set_write_fault
+
+// A rewrite of a string file: the new contents go to a fresh file beside the
+// old one, which is flushed to the disk and then renamed over the old one, so
+// that at every moment the file's name holds either the old or the new
+// contents whole. A rewrite that fails (or is not committed) removes its new
+// file and leaves the old one alone.
+class rewrite {
+  public:
+    rewrite() = default;
+    rewrite(const rewrite&) = delete;
+    rewrite& operator=(const rewrite&) = delete;
+    ~rewrite() { drop(); }
+
+    bool begin(const char* path) {
+        path_ = path;
+        // A name of our own beside the file: the process id and a counter keep
+        // rewrites of other processes and threads apart; one left by a killed
+        // process is never reused, since its process id was its own.
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100 && stream_ == nullptr; ++attempt) {
+            temp_ = path_ + ".new" + std::to_string(static_cast<long>(::getpid())) + "-" +
+                    std::to_string(counter++);
+            const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                temp_.clear();
+                return false;
+            }
+            // Keep the permissions of the file it replaces.
+            struct stat st;
+            if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                (void)::fchmod(fd, st.st_mode & 07777);
+            stream_ = ::fdopen(fd, "wb");
+            if (!stream_) {
+                ::close(fd);
+                ::unlink(temp_.c_str());
+                temp_.clear();
+                return false;
+            }
+        }
+        written_ = 0;
+        ok_ = stream_ != nullptr;
+        return ok_;
     }
-    return true;
-}
+
+    // Writes text with every LF as CR LF.
+    void write(const char* text) {
+        for (const char* p = text; *p && ok_; ++p) {
+            if (*p == '\n') put('\r');
+            put(*p);
+        }
+    }
+
+    // Makes the new contents the file's. Returns 1, or 0 when anything failed
+    // (the old file is then untouched).
+    int commit() {
+        if (!stream_) return 0;
+        ok_ = std::fflush(stream_) == 0 && ok_;
+        ok_ = ::fsync(::fileno(stream_)) == 0 && ok_;
+        const bool closed = std::fclose(stream_) == 0;
+        stream_ = nullptr;
+        if (!ok_ || !closed || std::rename(temp_.c_str(), path_.c_str()) != 0) {
+            drop();
+            return 0;
+        }
+        temp_.clear();
+        // The rename itself reaches the disk with its folder.
+        const std::string::size_type slash = path_.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+        const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            (void)::fsync(dfd);
+            ::close(dfd);
+        }
+        return 1;
+    }
+
+  private:
+    void put(char c) {
+        if (write_fault >= 0 && written_ >= write_fault) {
+            ok_ = false; // as a full disk
+            return;
+        }
+        if (std::fputc(static_cast<unsigned char>(c), stream_) == EOF)
+            ok_ = false;
+        else
+            ++written_;
+    }
+
+    void drop() {
+        if (stream_) std::fclose(stream_);
+        stream_ = nullptr;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+
+    std::string path_, temp_;
+    FILE* stream_ = nullptr;
+    long written_ = 0;
+    bool ok_ = false;
+};
 
 bool ends_line(const char* piece) {
     const size_t n = std::strlen(piece);
@@ -202,38 +302,33 @@ int wt_io_replace_string(const char* section, const char* key, const char* value
 
 int wt_io_put_string(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !key || !value || !file || !*file) return 0;
-    bool existed = false;
-    if (WT_FILE* probe = wt_io_fopen(file, "rb")) {
-        const bool member = probe->member != 0;
-        wt_io_fclose(probe);
-        if (member) return wt_io_replace_string(section, key, value, file);
-        existed = true;
+    // The old contents, wherever the file layer finds them (an archive member
+    // is rewritten in place instead).
+    WT_FILE* in = wt_io_fopen(file, "rb");
+    if (in && in->member) {
+        wt_io_fclose(in);
+        return wt_io_replace_string(section, key, value, file);
     }
     // Work on the file's path on disk so the rewrite keeps its letter case.
     char path[1024];
-    if (!wt_io_map_path(file, path, sizeof path)) return 0;
-    const std::string backup = std::string(path) + ".bak";
-    std::remove(backup.c_str());
-    // Without its backup the old contents would be lost by the rewrite.
-    if (std::rename(path, backup.c_str()) != 0 && existed) return 0;
-
-    WT_FILE* out = wt_io_fopen(path, "wt");
-    if (!out) return 0;
-    WT_FILE* in = wt_io_fopen(backup.c_str(), "rt");
+    rewrite out;
+    if (!wt_io_map_path(file, path, sizeof path) || !out.begin(path)) {
+        if (in) wt_io_fclose(in);
+        return 0;
+    }
     if (!in) {
         // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
         // "[" + std::string(...).
         std::string text(1, '[');
         text.append(section).append("]\n").append(key).append("=").append(value).append("\n");
-        const bool ok = write_text(out, text.c_str());
-        return wt_io_fclose(out) == 0 && ok ? 1 : 0;
+        out.write(text.c_str());
+        return out.commit();
     }
-    bool ok = true;
     char piece[PIECE];
     bool in_section = false;
     bool line_start = true; // the piece begins a line (not the rest of a long one)
     while (read_text_piece(in->stream, piece)) {
-        ok = write_text(out, piece) && ok;
+        out.write(piece);
         const bool header = line_start && is_header_of(piece, section);
         line_start = ends_line(piece);
         if (header) {
@@ -244,11 +339,11 @@ int wt_io_put_string(const char* section, const char* key, const char* value, co
     const std::string key_line = std::string(key) + "=" + value + "\n";
     if (!in_section) {
         const std::string text = "\n[" + std::string(section) + "]\n" + key_line;
-        ok = write_text(out, text.c_str()) && ok;
+        out.write(text.c_str());
     } else {
         // Skip to the end of the header line when it was longer than a piece.
         while (!line_start && read_text_piece(in->stream, piece)) {
-            ok = write_text(out, piece) && ok;
+            out.write(piece);
             line_start = ends_line(piece);
         }
         bool have = false;
@@ -260,12 +355,12 @@ int wt_io_put_string(const char* section, const char* key, const char* value, co
                 have = true;
                 break;
             }
-            ok = write_text(out, piece) && ok;
+            out.write(piece);
         }
-        ok = write_text(out, key_line.c_str()) && ok;
+        out.write(key_line.c_str());
         if (have) {
             if (piece[0] == '\n' || piece[0] == '\r' || piece[0] == '[') {
-                ok = write_text(out, piece) && ok;
+                out.write(piece);
             } else {
                 // The old key line goes, all of it when it was longer than a piece.
                 while (!line_start && read_text_piece(in->stream, piece))
@@ -273,13 +368,17 @@ int wt_io_put_string(const char* section, const char* key, const char* value, co
             }
         }
         while (read_text_piece(in->stream, piece))
-            ok = write_text(out, piece) && ok;
+            out.write(piece);
     }
+    // A read error would make the new file a cut copy of the old one.
+    const bool read_ok = std::ferror(in->stream) == 0;
     wt_io_fclose(in);
-    const bool closed = wt_io_fclose(out) == 0;
-    if (!ok || !closed) return 0; // the backup keeps the old contents
-    std::remove(backup.c_str());
-    return 1;
+    if (!read_ok) return 0; // the rewrite's destructor drops the new file
+    return out.commit();
+}
+
+void wt_io_set_write_fault(long bytes) {
+    write_fault = bytes;
 }
 
 int wt_io_put_int(const char* section, const char* key, int value, const char* file) {

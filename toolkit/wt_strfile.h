@@ -10,3 +10,7 @@ int wt_io_put_string(const char* section, const char* key, const char* value, co
 int wt_io_put_int(const char* section, const char* key, int value, const char* file);
 int wt_io_put_float(const char* section, const char* key, float value, const char* file);
 int wt_io_replace_string(const char* section, const char* key, const char* value, const char* file);
+
+// Tests: from now on every rewrite of a string file fails as on a full disk
+// once this many bytes of its new contents are written (negative: never).
+void wt_io_set_write_fault(long bytes);

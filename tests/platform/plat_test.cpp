@@ -6,6 +6,8 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_timer.h"
 #include "platform/plat_window.h"
+#include "msg_wait_check.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -72,6 +78,51 @@ TEST_F(PlatHeadless, PostIsSafeFromOtherThreads) {
         t.join();
     EXPECT_EQ(plat_msg_count(), 4000);
     plat_msg_clear();
+    EXPECT_EQ(plat_msg_count(), 0);
+}
+
+TEST_F(PlatHeadless, WaitSleepsUntilAPostOrTheTimeOut) {
+    kwtest::check_msg_wait();
+}
+
+TEST_F(PlatHeadless, MouseMovesAtTheTailMergeIntoTheLatest) {
+    plat_hwnd a = plat_window_create("a", -1, -1, 320, 240, record_proc);
+    plat_hwnd b = plat_window_create("b", -1, -1, 320, 240, record_proc);
+    plat_msg_clear();
+    const auto move = [](plat_hwnd h, int x) {
+        plat_msg_post(h, WM_MOUSEMOVE, 0, plat_make_lparam(x, 1));
+    };
+    move(a, 1);
+    move(a, 2);
+    plat_msg_post(a, WM_KEYDOWN, 'A', 0);
+    move(a, 3);
+    move(a, 4);
+    move(b, 5);
+    move(b, 6);
+    for (int x = 7; x <= 50000; ++x) // a fast mouse ahead of a close
+        move(a, x & 0x7FFF);
+    plat_msg_post(a, WM_CLOSE, 0, 0);
+    plat_post_quit(0);
+    struct {
+        std::uint32_t message;
+        plat_hwnd hwnd;
+        int x;
+    } expected[] = {{WM_MOUSEMOVE, a, 2},
+                    {WM_KEYDOWN, a, 0},
+                    {WM_MOUSEMOVE, a, 4},
+                    {WM_MOUSEMOVE, b, 6},
+                    {WM_MOUSEMOVE, a, 50000 & 0x7FFF},
+                    {WM_CLOSE, a, 0},
+                    {WM_QUIT, 0, 0}};
+    for (const auto& e : expected) {
+        plat_msg m;
+        ASSERT_EQ(plat_msg_peek(&m, PM_REMOVE | PM_NOYIELD), 1);
+        EXPECT_EQ(m.message, e.message);
+        EXPECT_EQ(m.hwnd, e.hwnd);
+        if (e.message == WM_MOUSEMOVE) {
+            EXPECT_EQ(plat_lo_word(static_cast<std::uintptr_t>(m.lparam)), e.x);
+        }
+    }
     EXPECT_EQ(plat_msg_count(), 0);
 }
 
@@ -192,6 +243,68 @@ TEST(PlatTimer, PeriodicCallbackRunsOnItsOwnScheduleUntilStopped) {
     EXPECT_EQ(plat_timer_start(0, count_tick, nullptr), 0);
 }
 
+// Runs body in a child process; returns its wait status.
+int in_child(void (*body)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        std::_Exit(99);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+std::atomic<int> g_own_id{0};
+std::atomic<int> g_own_calls{0};
+
+TEST(PlatTimer, ProcessEndsCleanlyWhileTimersRunAndACallbackMayStopItsTimer) {
+    struct Case {
+        const char* name;
+        void (*body)();
+        int status;
+    } cases[] = {
+        {"exit from the main thread",
+         [] {
+             plat_timer_start(1, count_tick, nullptr);
+             plat_timer_start(5, count_tick, nullptr);
+             plat_sleep(20);
+             std::exit(3);
+         },
+         3},
+        {"exit from inside a callback",
+         [] {
+             plat_timer_start(1, count_tick, nullptr);
+             plat_timer_start(
+                 2, [](void*) { std::exit(4); }, nullptr);
+             plat_sleep(2000);
+         },
+         4},
+        {"a callback stops its own timer",
+         [] {
+             g_own_id = plat_timer_start(
+                 1,
+                 [](void*) {
+                     while (g_own_id == 0)
+                         std::this_thread::yield();
+                     if (++g_own_calls == 1) plat_timer_stop(g_own_id);
+                 },
+                 nullptr);
+             for (int i = 0; i < 200 && g_own_calls == 0; ++i)
+                 plat_sleep(5);
+             plat_sleep(30);
+             std::exit(g_own_calls == 1 && plat_timer_stop(g_own_id) == 0 ? 5 : 6);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = in_child(c.body);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+    }
+}
+
 TEST(PlatMessageBox, UnattendedReturnsTheFirstButton) {
     setenv("KWENDO_UNATTENDED", "1", 1);
     struct {
@@ -207,14 +320,51 @@ TEST(PlatMessageBox, UnattendedReturnsTheFirstButton) {
         EXPECT_EQ(plat_message_box(0, "text", nullptr, c.type), c.button);
 }
 
-TEST(PlatText, Cp1251BecomesUtf8AndUtf8IsKept) {
-    char out[64];
-    plat_text_to_utf8("\xCE\xF8\xE8\xE1\xEA\xE0", out, sizeof out);
-    EXPECT_STREQ(out, "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0"); // "Ошибка"
-    plat_text_to_utf8("caf\xC3\xA9", out, sizeof out);
-    EXPECT_STREQ(out, "caf\xC3\xA9");
-    plat_text_to_utf8("\xCE\xF8\xE8", out, 5); // cut on a character boundary
-    EXPECT_STREQ(out, "\xD0\x9E\xD1\x88");
+TEST(PlatText, Windows1252BecomesUtf8AndUtf8IsKept) {
+    struct {
+        const char* text;
+        int size;
+        const char* utf8;
+    } cases[] = {
+        {"\xDC"
+         "ber",
+         64,
+         "\xC3\x9C"
+         "ber"},                                                  // "Über"
+        {"\x80 \x9C \xE9", 64, "\xE2\x82\xAC \xC5\x93 \xC3\xA9"}, // "€ œ é"
+        {"caf\xC3\xA9", 64, "caf\xC3\xA9"},                       // UTF-8 is kept
+        {"\x80\x80", 5, "\xE2\x82\xAC"},                          // cut before a whole character
+        {"caf\xC3\xA9", 5, "caf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char out[64];
+        plat_text_to_utf8(c.text, out, c.size);
+        EXPECT_STREQ(out, c.utf8);
+    }
+}
+
+TEST(PlatMessageBox, TextsAndTheErrorCaptionShowInUtf8) {
+    setenv("KWENDO_UNATTENDED", "1", 1);
+    struct {
+        const char* caption;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {nullptr,
+         "\xDC"
+         "ber",
+         "Error: \xC3\x9C"
+         "ber\n"},
+        // The error caption is kept in code page 1251: "Ошибка".
+        {"\xCE\xF8\xE8\xE1\xEA\xE0", "ChoosePixelFormat failed",
+         "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0: ChoosePixelFormat failed\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        plat_message_box(0, c.text, c.caption, MB_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.shown);
+    }
 }
 
 // Started again by the test below as the second copy of the program: the
@@ -248,6 +398,102 @@ TEST(PlatInstance, SecondCopyIsRefusedAndWakesTheFirst) {
     // Released: a later copy may take it.
     ASSERT_EQ(plat_instance_acquire(name.c_str()), 1);
     plat_instance_release();
+}
+
+// The lock's folder comes from the environment: each test sets its own and
+// puts the old values back.
+class PlatInstanceFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const char* v = std::getenv(name);
+            saved_.push_back({name, v ? v : "", v != nullptr});
+        }
+        setenv("XDG_RUNTIME_DIR", (dir_.path() / "run").c_str(), 1);
+        setenv("TMPDIR", (dir_.path() / "tmp").c_str(), 1);
+        mkdir((dir_.path() / "run").c_str(), 0700);
+        mkdir((dir_.path() / "tmp").c_str(), 0755);
+    }
+    void TearDown() override {
+        plat_instance_release();
+        for (const auto& e : saved_) {
+            if (e.set)
+                setenv(e.name.c_str(), e.value.c_str(), 1);
+            else
+                unsetenv(e.name.c_str());
+        }
+    }
+    // Names of the entries of a folder.
+    static std::vector<std::string> entries(const std::filesystem::path& p) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(p, ec))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    struct saved {
+        std::string name, value;
+        bool set;
+    };
+    std::vector<saved> saved_;
+    kwtest::TempDir dir_{"inst"};
+    const std::string name_ = "kwtest" + std::to_string(getpid());
+};
+
+TEST_F(PlatInstanceFolder, LockLivesInAPrivateFolderAndGoesAwayWithTheProgram) {
+    const auto run = dir_.path() / "run";
+    // A lock left by a copy that was killed keeps nothing from starting.
+    const int killed = in_child([] {
+        plat_instance_acquire(("kwtest" + std::to_string(getppid())).c_str());
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed));
+    ASSERT_FALSE(entries(run).empty());
+    ASSERT_EQ(plat_instance_acquire(name_.c_str()), 1);
+    plat_instance_release();
+    EXPECT_TRUE(entries(run).empty());
+
+    // Ending with std::exit removes the files too.
+    const int exited = in_child([] {
+        std::exit(plat_instance_acquire(("kwtest" + std::to_string(getppid())).c_str()) == 1 ? 0
+                                                                                             : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(exited));
+    EXPECT_EQ(WEXITSTATUS(exited), 0);
+    EXPECT_TRUE(entries(run).empty());
+}
+
+TEST_F(PlatInstanceFolder, FolderOthersCouldWriteIsNeverUsed) {
+    const auto run = dir_.path() / "run";
+    const auto own = dir_.path() / "tmp" / ("kwendo-" + std::to_string(getuid()));
+    struct stat st {};
+    // Without a runtime folder, or with one others may write to, the lock
+    // goes to a folder made for the user alone.
+    for (const char* runtime : {"unset", "shared"}) {
+        SCOPED_TRACE(runtime);
+        if (std::string(runtime) == "unset")
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            chmod(run.c_str(), 0777);
+        ASSERT_EQ(plat_instance_acquire(name_.c_str()), 1);
+        EXPECT_TRUE(entries(run).empty());
+        ASSERT_EQ(stat(own.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_FALSE(entries(own).empty());
+        plat_instance_release();
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    }
+    // When that folder was made by someone else, or opened to others, there is
+    // no safe place: no lock, and the program may go on (-1).
+    unsetenv("XDG_RUNTIME_DIR");
+    chmod(own.c_str(), 0777);
+    EXPECT_EQ(plat_instance_acquire(name_.c_str()), -1);
+    EXPECT_TRUE(entries(own).empty());
+    chmod(own.c_str(), 0700);
+    if (getuid() == 0 && chown(own.c_str(), 12345, 12345) == 0) {
+        EXPECT_EQ(plat_instance_acquire(name_.c_str()), -1);
+        EXPECT_TRUE(entries(own).empty());
+    }
 }
 
 } // namespace

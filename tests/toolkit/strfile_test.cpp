@@ -3,7 +3,11 @@
 #include "toolkit_fixture.h"
 #include "toolkit/wt_strfile.h"
 
+#include <csignal>
 #include <cstring>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace kwtest;
 
@@ -156,12 +160,84 @@ TEST_F(ToolkitTest, WriterInsertionPoints) {
     EXPECT_EQ(wt_io_open_count(), 0);
 }
 
-TEST_F(ToolkitTest, WriterLeavesTheFileAloneWhenItCannotMakeTheBackup) {
+// The files beside `name` that are not `name` itself (left-over new files).
+std::vector<std::string> others_beside(const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename() != name) found.push_back(e.path().filename().string());
+    return found;
+}
+
+TEST_F(ToolkitTest, FailedRewriteKeepsTheGoodFileAndTheNextOneStartsFromIt) {
     start_io();
-    write_file("keep.ini", "[A]\r\na=1\r\n");
-    write_file("keep.ini.bak/blocker", "x"); // a folder in the backup's place
-    EXPECT_EQ(wt_io_put_string("A", "a", "2", "keep.ini"), 0);
-    EXPECT_EQ(read_file("keep.ini"), "[A]\r\na=1\r\n");
+    // A settings file larger than the point where the disk fills up.
+    std::string good = "[A]\r\na=1\r\n";
+    for (int i = 0; i < 600; ++i)
+        good += "pad" + std::to_string(i) + "=" + std::string(12, 'p') + "\r\n";
+    write_file("keep.ini", good);
+    ::chmod("keep.ini", 0640);
+    for (long cut : {0L, 1L, 4096L, static_cast<long>(good.size()) - 1}) {
+        SCOPED_TRACE(cut);
+        wt_io_set_write_fault(cut);
+        EXPECT_EQ(wt_io_put_string("A", "a", "2", "keep.ini"), 0);
+        EXPECT_EQ(wt_io_put_string("A", "b", "3", "keep.ini"), 0);
+        wt_io_set_write_fault(-1);
+        EXPECT_EQ(read_file("keep.ini"), good);
+        EXPECT_TRUE(others_beside("keep.ini").empty());
+    }
+    wt_io_set_write_fault(-1);
+    ASSERT_EQ(wt_io_put_string("A", "a", "2", "keep.ini"), 1);
+    std::string now = good;
+    now.replace(now.find("a=1"), 3, "a=2");
+    EXPECT_EQ(read_file("keep.ini"), now);
+    EXPECT_EQ(std::filesystem::status("keep.ini").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
+    EXPECT_TRUE(others_beside("keep.ini").empty());
+    EXPECT_EQ(wt_io_open_count(), 0);
+}
+
+// A process that rewrites a file over and over is killed at random moments:
+// each time, the file holds one complete version, old or new.
+TEST_F(ToolkitTest, RewriteKilledAtAnyMomentLeavesAWholeFile) {
+    start_io();
+    const std::string pad =
+        lines(std::vector<std::string>(400, "pad=" + std::string(40, 'q')), "\r\n");
+    const auto version = [&pad](long n) {
+        return "[A]\r\nn=" + std::to_string(n) + "\r\n" + pad + "[B]\r\nz=1\r\n";
+    };
+    write_file("s.ini", version(0));
+    std::mt19937 random(12345);
+    long last = 0;
+    bool landed_inside = false; // a kill came while a rewrite was under way
+    size_t litter_before = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (long n = last + 1;; ++n)
+                wt_io_put_string("A", "n", std::to_string(n).c_str(), "s.ini");
+        }
+        ::usleep(static_cast<useconds_t>(random() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string text = read_file("s.ini");
+        const auto at = text.find("n=");
+        ASSERT_NE(at, std::string::npos) << "round " << round << ": " << text.size() << " bytes";
+        const long n = std::strtol(text.c_str() + at + 2, nullptr, 10);
+        // Compared whole, reported short: a cut file runs to kilobytes.
+        ASSERT_TRUE(text == version(n)) << "round " << round << ": " << text.size()
+                                        << " bytes, a whole one has " << version(n).size();
+        ASSERT_GE(n, last);
+        last = n;
+        const size_t litter = others_beside("s.ini").size();
+        landed_inside = landed_inside || litter > litter_before;
+        litter_before = litter;
+    }
+    // The new files of killed rewrites are the only litter.
+    for (const auto& name : others_beside("s.ini"))
+        EXPECT_EQ(name.rfind("s.ini.new", 0), 0u) << name;
+    EXPECT_TRUE(landed_inside);
 }
 
 TEST_F(ToolkitTest, WriterKeepsLongLinesWhole) {

@@ -1,0 +1,164 @@
+// The data and user folders: which folder the program works in, where it
+// reads its data from, and that its own files are written only in the
+// working folder while the data is read through the file layer as before.
+#include "toolkit_fixture.h"
+#include "toolkit/wt_paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+
+using namespace kwtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathsTest : public ToolkitTest {
+  protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            const char* v = std::getenv(name);
+            saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        }
+        root_ = fs::current_path();
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        wt_paths_set_executable((root_ / "nowhere/bin/kwendo").c_str());
+    }
+
+    void TearDown() override {
+        // A setup that finds no data forgets the data folder of the last one.
+        fs::current_path(root_);
+        testing::internal::CaptureStderr();
+        wt_paths_setup(nullptr);
+        testing::internal::GetCapturedStderr();
+        wt_paths_set_executable(nullptr);
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        ToolkitTest::TearDown();
+    }
+
+    static int mode_of(const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    }
+
+    fs::path root_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(PathsTest, AFolderWithTheDataIsWhereTheProgramStays) {
+    for (const char* marker : {"resource.dat", "Data/Texts.TXT", "DATA/TEXTS.TXT"}) {
+        SCOPED_TRACE(marker);
+        const fs::path here = root_ / "game" / marker;
+        write_file(here, "[S]\r\nk=v\r\n");
+        fs::current_path(root_ / "game");
+        EXPECT_EQ(wt_paths_setup((root_ / "elsewhere").c_str()), 1);
+        EXPECT_STREQ(wt_paths_data_dir(), "");
+        EXPECT_EQ(fs::current_path(), root_ / "game");
+        fs::current_path(root_);
+        fs::remove_all(root_ / "game");
+    }
+    EXPECT_FALSE(fs::exists(root_ / "home"));
+}
+
+TEST_F(PathsTest, ElsewhereTheDataFolderIsFoundAndTheUserFolderMade) {
+    struct Case {
+        const char* name;
+        const char* xdg;       // XDG_DATA_HOME, null: unset
+        const char* installed; // the installed data folder handed over, under the root
+        const char* data;      // where the data is, under the root; null: nowhere
+        const char* exe;       // the executable, under the root
+        const char* user;      // the folder expected to be entered, under the root
+    } cases[] = {
+        {"installed folder, XDG set", "xdg", "inst/share/kwendo", "inst/share/kwendo",
+         "nowhere/bin/kwendo", "xdg/kwendo"},
+        {"installed folder, XDG unset", nullptr, "inst/share/kwendo", "inst/share/kwendo",
+         "nowhere/bin/kwendo", "home/.local/share/kwendo"},
+        {"relative XDG is ignored", "relative", "inst/share/kwendo", "inst/share/kwendo",
+         "nowhere/bin/kwendo", "home/.local/share/kwendo"},
+        {"installation moved as a whole", "xdg", "inst/share/kwendo", "moved/share/kwendo",
+         "moved/bin/kwendo", "xdg/kwendo"},
+        {"no installed folder given", "xdg", nullptr, "moved/share/kwendo", "moved/bin/kwendo",
+         "xdg/kwendo"},
+        {"no data anywhere", "xdg", "inst/share/kwendo", nullptr, "nowhere/bin/kwendo", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(root_);
+        for (const char* d : {"xdg", "home", "inst", "moved", "start"})
+            fs::remove_all(root_ / d);
+        fs::create_directories(root_ / "start");
+        if (c.data) write_file(root_ / c.data / "RESOURCE.DAT", make_archive({}));
+        write_file(root_ / c.exe, "");
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg[0] == 'r' ? c.xdg : (root_ / c.xdg).c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        wt_paths_set_executable((root_ / c.exe).c_str());
+        fs::current_path(root_ / "start");
+        const std::string installed = c.installed ? (root_ / c.installed).string() : "";
+        testing::internal::CaptureStderr();
+        const int result = wt_paths_setup(c.installed ? installed.c_str() : nullptr);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.user) {
+            EXPECT_EQ(result, 0);
+            EXPECT_NE(said.find("no game data"), std::string::npos) << said;
+            EXPECT_STREQ(wt_paths_data_dir(), "");
+            EXPECT_EQ(fs::current_path(), root_ / "start");
+            continue;
+        }
+        ASSERT_EQ(result, 1) << said;
+        EXPECT_EQ(fs::current_path(), root_ / c.user);
+        EXPECT_EQ(std::string(wt_paths_data_dir()), fs::canonical(root_ / c.data).string() + "/");
+        // Every folder made for the user is private; ones already there are left.
+        for (fs::path p = root_ / c.user; p != root_; p = p.parent_path())
+            EXPECT_EQ(mode_of(p), 0700) << p;
+    }
+}
+
+TEST_F(PathsTest, DataIsReadFromTheDataFolderAndOwnFilesWrittenInTheUserFolder) {
+    const fs::path data = root_ / "inst/share/kwendo";
+    const std::string archive =
+        make_archive({{"DATA\\LEVELS.EN", "LEVELS", "[L]\r\nlevel=1\r\n", 0x21}});
+    write_file(data / "RESOURCE.DAT", archive);
+    write_file(data / "Data/Texts.txt", "[Application]\r\nINIFile=KWENDO.INI\r\n");
+    write_file(data / "Readme.txt", "data");
+    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    fs::create_directories(root_ / "start");
+    fs::current_path(root_ / "start");
+    ASSERT_EQ(wt_paths_setup(data.c_str()), 1);
+    const fs::path user = root_ / "xdg/kwendo";
+
+    ASSERT_EQ(start_io("RESOURCE.DAT", "KWENDO.INI"), 1);
+    char out[32];
+    EXPECT_EQ(wt_io_get_string("Application", "INIFile", out, sizeof out, "DATA\\TEXTS.TXT"), 10);
+    EXPECT_EQ(wt_io_get_string("L", "level", out, sizeof out, "data\\levels.en"), 1);
+    EXPECT_EQ(wt_io_exists("DATA\\TEXTS.TXT", 2), 2);
+    EXPECT_EQ(wt_io_exists("LEVELS", 1), 1);
+
+    // The settings go to the user folder, built from nothing of the data.
+    EXPECT_EQ(wt_io_put_int("Sound", "MusicVolume", 7, "KWENDO.INI"), 1);
+    EXPECT_EQ(read_file(user / "KWENDO.INI"), "[Sound]\r\nMusicVolume=7\r\n");
+    EXPECT_EQ(std::string(wt_io_ini_path()), (user / "KWENDO.INI").string());
+    // Writing a data name makes a file of the user's; the data stays as it was.
+    WT_FILE* f = wt_io_fopen("README.TXT", "wb");
+    ASSERT_NE(f, nullptr);
+    wt_io_fputs("mine", f);
+    wt_io_fclose(f);
+    EXPECT_EQ(read_file(user / "README.TXT"), "mine");
+    EXPECT_EQ(read_file(data / "Readme.txt"), "data");
+    EXPECT_EQ(wt_io_put_string("L", "level", "2", "DATA\\LEVELS.EN"), 0); // the archive is not ours
+    EXPECT_EQ(read_file(data / "RESOURCE.DAT"), archive);
+    EXPECT_EQ(read_file(data / "Data/Texts.txt"), "[Application]\r\nINIFile=KWENDO.INI\r\n");
+    EXPECT_FALSE(fs::exists(data / "KWENDO.INI"));
+    EXPECT_EQ(wt_io_open_count(), 0);
+}
+
+} // namespace
