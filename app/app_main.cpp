@@ -254,6 +254,10 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     menu_module_start(&menus);
 
     observe("languages");
+    // A second copy ends here, before it shows its splash; the running one
+    // is brought to the front (the window's start makes the same check).
+    read_app("Class", class_name, sizeof class_name);
+    if (plat_instance_acquire(class_name) == 0) return 0;
     read_app("StartSplash", splash_name, sizeof splash_name);
     read_app("INIFile", ini_file, sizeof ini_file);
     io_config.ini_file = ini_file;
@@ -267,7 +271,6 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
 
     observe("window");
     read_app("Title", title, sizeof title);
-    read_app("Class", class_name, sizeof class_name);
     read_app("HLPFile", help_file, sizeof help_file);
     std::snprintf(window_config.class_name, sizeof window_config.class_name, "%s", class_name);
     std::snprintf(window_config.title, sizeof window_config.title, "%s", title);

@@ -419,7 +419,9 @@ void game_deinit() {
     game_messages_free();
     if (g_small_loaded) font_free(&g_small_font);
     g_small_loaded = false;
-    lnd_deinit(); // the engine font goes with the engine
+    // The engine font holds no memory of its own: its texture lives as long as
+    // the OpenGL context.
+    lnd_deinit();
     demo_tables_free();
     set_play_effect_hook(nullptr);
     level_set_hooks(nullptr);

@@ -7,9 +7,11 @@
 #include "app_fixture.h"
 #include "input/gen_keyboard.h"
 #include "platform/plat_msg.h"
+#include "platform/plat_window.h"
 #include "shell/wt_wnd.h"
 #include "toolkit/wt_hooks.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -374,21 +376,49 @@ TEST_F(StartUp, ADemoListIsReadFromDmoFile) {
     EXPECT_TRUE(demos_at_game);
 }
 
+// Another copy of the program: a process that holds the single-instance lock
+// of `name` until it is killed. Returns its id (0 when it could not be made).
+pid_t hold_instance(const char* name) {
+    int ready[2];
+    if (pipe(ready) != 0) return 0;
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const char held = plat_instance_acquire(name) == 1 ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1) std::_Exit(1);
+        for (;;) pause();
+    }
+    char held = 'n';
+    if (holder < 0 || read(ready[0], &held, 1) != 1 || held != 'y') {
+        ADD_FAILURE() << "no other copy";
+    }
+    close(ready[0]);
+    close(ready[1]);
+    return holder > 0 ? holder : 0;
+}
+
 TEST_F(StartUp, FatalStepsEndAtOnceWithZero) {
     struct Case {
         const char* what;
         bool no_string;
+        bool other_copy;
         bool palette;
         const char* last_step;
         const char* alert; // "" for none
     } cases[] = {
-        {"no resource string", true, true, "resource string", "Couldn't load the resource strings"},
-        {"no palette", false, false, "palette", ""},
+        {"no resource string", true, false, true, "resource string",
+         "Couldn't load the resource strings"},
+        {"another copy runs", false, true, true, "languages", ""},
+        {"no palette", false, false, false, "palette", ""},
     };
     for (const Case& c : cases) {
         hooks.load_string = c.no_string ? no_string : nullptr;
         if (!c.palette) std::filesystem::remove("GFX/START.PAL");
+        const pid_t other = c.other_copy ? hold_instance("KwendoTest") : 0;
         EXPECT_EQ(run(), 0) << c.what;
+        if (other > 0) {
+            kill(other, SIGKILL);
+            waitpid(other, nullptr, 0);
+        }
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back(), c.last_step) << c.what;
         EXPECT_EQ(initialised_at_game, -1) << c.what;
