@@ -2,6 +2,8 @@
 // show of demo playback. The tables themselves belong to the demo step
 // primitives (app/demo.h).
 #include "app/demo_file.h"
+#include "app/game_step.h"
+#include "app/game_state.h"
 
 #include "app/demo.h"
 #include "app/game_state.h"
@@ -159,6 +161,12 @@ int demo_load_and_start(const char* path) {
     }
     current_level = level;
     demo_playback_start(steps, values);
+    // A playback is a run of its own: its step and draw counts and the pulse
+    // phase start from zero, so its state hash does not depend on what the
+    // program ran before it (the attract mode plays demos after each other).
+    game_steps_reset();
+    demo_draws_reset();
+    game_time = 0.0;
     demo_credit_current = -2;
     demo_credit_timer = 0;
     demo_credit_duration = 5.0;

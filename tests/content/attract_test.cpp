@@ -165,10 +165,11 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         const game_step_hooks credits{demo_credits_step, nullptr};
         game_step_set_hooks(&credits);
         menu_shown = 0;
-        // The counts and the clock the state hash includes start from 0, as in a fresh kwendo-demo.
-        game_steps_reset();
-        demo_draws_reset();
-        game_time = 0;
+        // What ran before (in the attract mode: other demos) leaves counts
+        // and a pulse phase behind; the playback must not depend on them.
+        game_steps = 1234;
+        game_random_draws = 567;
+        game_time = 8.9;
         ASSERT_EQ(demo_load_and_start(name.c_str()), 1);
         EXPECT_EQ(current_level, level);
         long run = 0;
