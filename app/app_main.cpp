@@ -140,8 +140,13 @@ void show_loading() {
     wt_gl_swap();
 }
 
+// Set when a playback used up its key steps; the trace line is written once
+// the frame's steps and the work after them are done, so that it shows the
+// playback's final state (the hook runs inside the last step).
+bool demo_over_pending = false;
+
 void demo_over() {
-    trace_write(plat_tick_count(), "demo_over");
+    demo_over_pending = true;
     demo_list_entry_over(demos);
     tick_count = 0;
 }
@@ -422,6 +427,7 @@ void app_frame() {
     wt_play_update();
     actions_to_keyboard(gen_keyboard_vector, player_actions, steps_last);
     game_frame_call();
+    trace_count_frame();
     if (!first_frame_seen) {
         first_frame_seen = true;
         if (trace_enabled())
@@ -432,6 +438,10 @@ void app_frame() {
     // only the menus' input.
     if (!movie_playing) steps_last = run_steps(hooks.step ? hooks.step : game_step, gen_keyboard_vector);
     game_after_steps_call();
+    if (demo_over_pending) {
+        demo_over_pending = false;
+        trace_write(plat_tick_count(), "demo_over");
+    }
 }
 
 void timer_callback(void*) {

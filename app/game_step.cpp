@@ -136,6 +136,10 @@ uint64_t game_state_hash() {
     hs.add(game_random_draws);
     hash_player(hs);
     for (int n = 0; n < LNDVAR_DEFINED; n++) {
+        // The fog colour is set by every frame from the Sky preference (and
+        // only faded by a death, for the picture): drawing state, left out so
+        // that a demo played in the program and played headless agree.
+        if (n >= LNDVAR_FOG_RED && n <= LNDVAR_FOG_BLUE) continue;
         gen_global_var v{};
         if (gen_global_var_record(n, &v)) hs.add(v.value);
     }

@@ -34,7 +34,13 @@ void sample_flags(trace_state& s) {
     s.won = player.level_done ? 1 : 0;
 }
 
+int64_t g_frames = 0; // frames drawn since start
+
 } // namespace
+
+void trace_count_frame() {
+    ++g_frames;
+}
 
 trace_state trace_sample() {
     trace_state s{};
@@ -43,6 +49,7 @@ trace_state trace_sample() {
     for (int i = 0; i < 3; ++i)
         s.pos[i] = in_game ? player.player_pos[i] : 0.0;
     s.hash = game_state_hash();
+    s.frames = g_frames;
     return s;
 }
 
@@ -57,10 +64,10 @@ std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, c
     std::snprintf(line, sizeof line,
                   "t_ms=%" PRIu32 " why=%s menu=%d shown=%d level=%d in_game=%d demo=%d "
                   "briefing=%d running=%d paused=%d dead=%d won=%d steps=%" PRId64
-                  " pos=%.2f,%.2f,%.2f hash=%016" PRIx64,
+                  " pos=%.2f,%.2f,%.2f hash=%016" PRIx64 " frames=%" PRId64,
                   t_ms, why ? why : "", s.menu, s.shown, s.level, s.in_game, s.demo, s.briefing,
                   s.running, s.paused, s.dead, s.won, s.steps, s.pos[0], s.pos[1], s.pos[2],
-                  s.hash);
+                  s.hash, s.frames);
     std::string out = line;
     if (extra && *extra) {
         out += ' ';

@@ -6,7 +6,7 @@
 //
 //   t_ms=.. why=start|change|second|demo_over|exit menu=.. shown=.. level=..
 //   in_game=.. demo=.. briefing=.. running=.. paused=.. dead=.. won=..
-//   steps=.. pos=X,Y,Z hash=<16 hex digits>
+//   steps=.. pos=X,Y,Z hash=<16 hex digits> frames=..
 //
 // Further fields are only ever appended at the end of a line (the exit line
 // adds mem_blocks= and files_open=). Lines are flushed as they are written.
@@ -30,10 +30,14 @@ struct trace_state {
     int64_t steps; // game_steps
     double pos[3]; // the player's position (0 when no level is loaded)
     uint64_t hash; // game_state_hash
+    int64_t frames; // frames drawn since start (trace_count_frame)
 };
 
 // The game's state now.
 trace_state trace_sample();
+
+// Counts one frame of the main loop (the frames= field).
+void trace_count_frame();
 
 // 1 when two states differ in a field a "change" line is written for (menu,
 // shown, level, in_game, demo, briefing, running, paused, dead, won).

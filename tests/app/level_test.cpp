@@ -187,6 +187,11 @@ TEST_F(GameTest, RecordingReplaysTheSameStateAtEveryStep) {
     ASSERT_TRUE(load(busy_map()));
     for (size_t i = 0; i < hashes.size(); i++) {
         ASSERT_EQ(game_running, 1) << i;
+        // The program's frames set the fog colour from the Sky preference
+        // between steps; that is drawing, not the game's state.
+        gen_global_var_set(LNDVAR_FOG_RED, 0.25);
+        gen_global_var_set(LNDVAR_FOG_GREEN, 0.5);
+        gen_global_var_set(LNDVAR_FOG_BLUE, 0.75);
         game_step();
         ASSERT_EQ(game_state_hash(), hashes[i]) << "step " << i;
     }

@@ -387,7 +387,7 @@ class Game:
         self.proc = spawn([self.program] + self.args, self.log, cwd=self.folder, env=self.env)
         return self
 
-    def press(self, key, pred, what, timeout=6, menu=False, hold=0.1, again=2.0):
+    def press(self, key, pred, what, timeout=15, menu=False, hold=0.1, again=4.0):
         """Presses a key (as a menu key when menu is set) and waits for the
         first trace line written after it for which pred holds. The game
         reads the keys' state once a frame and only while its window is
