@@ -11,6 +11,8 @@
 # links kw_SUB when that library exists, else kw_all; a gl suite also links
 # kw_platform for its window and context. KWENDO_DISPLAY_TESTS=OFF leaves the
 # gl suites out (for configurations that only run the tests without a display).
+# Every suite compiles with one shared precompiled header of GoogleTest and the
+# standard headers the tests use most (KWENDO_PCH=OFF compiles without it).
 
 if(NOT TARGET kw_all)
   add_library(kw_all INTERFACE)
@@ -31,7 +33,33 @@ function(kw_subsystem name)
   target_link_libraries(kw_all INTERFACE kw_${name})
 endfunction()
 
+# The suites share one set of compile flags, so one precompiled header, made
+# by a small object library, serves them all.
+function(kw_test_pch)
+  if(TARGET kw_test_pch OR NOT KWENDO_PCH)
+    return()
+  endif()
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/kw_test_pch.cpp"
+    CONTENT "// Holds the tests' precompiled header.\n")
+  add_library(kw_test_pch OBJECT "${PROJECT_BINARY_DIR}/kw_test_pch.cpp")
+  target_link_libraries(kw_test_pch PRIVATE GTest::gtest)
+  kw_test_settings(kw_test_pch)
+  target_precompile_headers(kw_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <map> <sstream> <string> <thread> <vector>)
+endfunction()
+
+# Include paths and definitions every suite is compiled with.
+function(kw_test_settings target)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE
+    KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
+    KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
 function(kw_add_tests sub)
+  kw_test_pch()
   set(dir "${PROJECT_SOURCE_DIR}/tests/${sub}")
   file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   file(GLOB glsrcs CONFIGURE_DEPENDS "${dir}/gl/*.cpp")
@@ -53,11 +81,10 @@ function(kw_add_tests sub)
     else()
       target_link_libraries(${exe} PRIVATE kw_all GTest::gtest GTest::gtest_main)
     endif()
-    target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
-    target_compile_definitions(${exe} PRIVATE
-      KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
-      KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    kw_test_settings(${exe})
+    if(KWENDO_PCH)
+      target_precompile_headers(${exe} REUSE_FROM kw_test_pch)
+    endif()
     if(kind STREQUAL "gl")
       # Suites that draw need a window and a context from the platform layer.
       if(TARGET kw_platform AND NOT sub STREQUAL "platform")

@@ -116,7 +116,7 @@ TEST_F(Fonts, ARepeatedCharacterKeepsItsFirstGlyphOrBecomesAFrame) {
     EXPECT_EQ(wt_error_current_code(), FONT_ERR_CHARACTERS);
     font_free(&font);
     ASSERT_EQ(load(FONT_ANIMATED), 1);
-    EXPECT_EQ(font.glyphs['A']->count, 2);
+    EXPECT_EQ(font.glyphs[static_cast<unsigned char>('A')]->count, 2);
     EXPECT_EQ(font_glyph(&font, 'A', 1)->pixels[0], 4);
     EXPECT_EQ(font_glyph(&font, 'A', 2)->pixels[0], 1); // wraps
 }
@@ -307,7 +307,7 @@ TEST_F(Fonts, MovieFilesGiveEachCharacterOneFramePerMovieFrame) {
     ASSERT_EQ(load(FONT_ANIMATED | FONT_SOURCE_PALETTE), 1);
     EXPECT_EQ(g_movie.opened, 1);
     EXPECT_EQ(g_movie.closed, 1);
-    ASSERT_EQ(font.glyphs['a']->count, 2);
+    ASSERT_EQ(font.glyphs[static_cast<unsigned char>('a')]->count, 2);
     EXPECT_EQ(font_glyph(&font, 'a', 0)->pixels[1 * 4 + 2], 10);
     EXPECT_EQ(font_glyph(&font, 'a', 1)->pixels[1 * 4 + 3], 11);
     EXPECT_EQ(font_glyph(&font, 'a', 0)->palette[2], 3);
@@ -325,7 +325,7 @@ TEST_F(Fonts, MovieFilesGiveEachCharacterOneFramePerMovieFrame) {
     EXPECT_EQ(z->pixels[0], 10);
     EXPECT_EQ(z->pixels[4 * 4 + 3], 7);
     // Without option 4 the second frame is a repeat: reported, first kept.
-    EXPECT_EQ(font.glyphs['z']->count, 1);
+    EXPECT_EQ(font.glyphs[static_cast<unsigned char>('z')]->count, 1);
     EXPECT_EQ(wt_error_current_code(), FONT_ERR_CHARACTERS);
     font_free(&font);
     // Without a movie source the file fails and the rest still loads.
@@ -364,8 +364,8 @@ TEST_F(Fonts, MovieCharactersComeFromTheFlicPlayerByDefault) {
                "[File002]\r\nName=lit.flc\r\nType=4\r\nNbLines=2\r\nLine001=a\r\nLine002=b\r\n",
                "Width=4\r\nHeight=4\r\nNbFiles=2\r\n");
     ASSERT_EQ(load(FONT_ANIMATED | FONT_SOURCE_PALETTE), 1);
-    ASSERT_EQ(font.glyphs['a']->count, 3);
-    ASSERT_EQ(font.glyphs['b']->count, 3);
+    ASSERT_EQ(font.glyphs[static_cast<unsigned char>('a')]->count, 3);
+    ASSERT_EQ(font.glyphs[static_cast<unsigned char>('b')]->count, 3);
     for (int f = 0; f < 3; ++f) {
         const wt_bitmap* a = font_glyph(&font, 'a', f);
         ASSERT_NE(a, nullptr);
