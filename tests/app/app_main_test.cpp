@@ -12,12 +12,14 @@
 #include "toolkit/wt_hooks.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +296,11 @@ class StartUp : public AppDir {
         AppDir::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("KWENDO_TRACE");
+        // A runtime folder of this test's own: the single-instance lock lives
+        // there, and suites run side by side must not see each other's copy.
+        const std::string run_dir = std::filesystem::current_path().string() + "/run";
+        mkdir(run_dir.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", run_dir.c_str(), 1);
         heap_result = 1;
         hooks = app_hooks{};
         hooks.observe = observe;
