@@ -56,6 +56,12 @@ function(kw_test_settings target)
     KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
     KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # GCC 12 reports false -Warray-bounds in the standard library's inlined
+  # string code (SSO buffers) in suites compiled with the precompiled header;
+  # whether it fires depends on lengths such as the build folder's path.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+  endif()
 endfunction()
 
 function(kw_add_tests sub)

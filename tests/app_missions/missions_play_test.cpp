@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kDemo = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-demo";
+const std::string kDemo = KWENDO_BINARY_DIR "/bin/kwendo-demo";
 const fs::path kGame = fs::path(KWENDO_BINARY_DIR) / "game";
 const fs::path kScripts = fs::path(KWENDO_SOURCE_DIR) / "tools/content/missions/scripts";
 

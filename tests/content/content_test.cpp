@@ -71,7 +71,7 @@ class ContentTest : public ::testing::Test {
     kwtest::TempDir dir_{"content"};
 };
 
-const std::string kBin = std::string(KWENDO_BINARY_DIR) + "/bin/";
+const std::string kBin = KWENDO_BINARY_DIR "/bin/";
 
 bool have_tool(const char* name) {
     return fs::exists(kBin + name);

@@ -23,7 +23,7 @@ using namespace content;
 
 namespace {
 
-const std::string kBin = std::string(KWENDO_BINARY_DIR) + "/bin/";
+const std::string kBin = KWENDO_BINARY_DIR "/bin/";
 
 int movement(const std::map<int, ObjectType>& types, int type) {
     auto it = types.find(type);

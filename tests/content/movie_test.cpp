@@ -145,7 +145,7 @@ TEST_F(IntroMovie, FadesInAndDrawsOnlyWithTheEntriesTheEndFadeReaches) {
 }
 
 TEST_F(IntroMovie, FfmpegDecodesTheSameFramesAsTheInspector) {
-    const std::string inspect = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-inspect";
+    const std::string inspect = KWENDO_BINARY_DIR "/bin/kwendo-inspect";
     if (!fs::exists(inspect)) GTEST_SKIP() << "kwendo-inspect is not built";
     if (!kwtest::have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     const fs::path dir = fs::temp_directory_path() / ("kwendo_intro_" + std::to_string(::getpid()));

@@ -29,7 +29,7 @@ using namespace content;
 
 namespace {
 
-const std::string kInspect = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-inspect";
+const std::string kInspect = KWENDO_BINARY_DIR "/bin/kwendo-inspect";
 
 class ContentAudio : public ::testing::Test {
   protected:

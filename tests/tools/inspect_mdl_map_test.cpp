@@ -37,7 +37,7 @@ Ran run(const std::string& command) {
     return r;
 }
 
-const std::string kInspect = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-inspect";
+const std::string kInspect = KWENDO_BINARY_DIR "/bin/kwendo-inspect";
 
 class InspectMdlMap : public ::testing::Test {
   protected:

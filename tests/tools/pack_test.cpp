@@ -148,7 +148,7 @@ TEST_F(PackTest, OutputDependsOnTheFilesOnly) {
 }
 
 TEST_F(PackTest, CommandLineListAndExtract) {
-    const std::string tool = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-pack";
+    const std::string tool = KWENDO_BINARY_DIR "/bin/kwendo-pack";
     if (!fs::exists(tool)) GTEST_SKIP() << "kwendo-pack not built";
     ASSERT_EQ(std::system((tool + " create r.dat src").c_str()), 0);
     ASSERT_EQ(std::system((tool + " list r.dat > list.txt").c_str()), 0);

@@ -74,7 +74,7 @@ bool waterish(int r, int g, int b) {
 } // namespace
 
 TEST(ShowcaseView, FourSidesShowSkyGroundLavaAndWater) {
-    const std::string view = std::string(KWENDO_BINARY_DIR) + "/bin/kwendo-view";
+    const std::string view = KWENDO_BINARY_DIR "/bin/kwendo-view";
     if (!fs::exists(view)) GTEST_SKIP() << "kwendo-view is not built";
     if (run(view + " 2>&1").find("--camera") == std::string::npos)
         GTEST_SKIP() << "kwendo-view has no --camera option";
