@@ -25,6 +25,10 @@ function(kw_subsystem name)
     add_library(kw_${name} STATIC ${srcs})
     target_include_directories(kw_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(kw_${name} PUBLIC ${KW_DEPS} PRIVATE ${KW_PRIVATE_DEPS})
+    if(KWENDO_FUZZ)
+      # Coverage feedback for the fuzz targets (see the top-level CMakeLists).
+      target_compile_options(kw_${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   else()
     add_library(kw_${name} INTERFACE)
     target_include_directories(kw_${name} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -56,11 +60,12 @@ function(kw_test_settings target)
     KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
     KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # GCC 12 reports false -Warray-bounds in the standard library's inlined
-  # string code (SSO buffers) in suites compiled with the precompiled header;
-  # whether it fires depends on lengths such as the build folder's path.
+  # GCC 12 reports false -Warray-bounds and -Wstringop-overflow in the
+  # standard library's inlined string code (the short-string buffer) of suites
+  # compiled with the precompiled header; whether they fire depends on the
+  # optimisation level and on lengths such as the build folder's path.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
 
