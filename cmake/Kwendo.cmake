@@ -12,7 +12,8 @@
 # kw_platform for its window and context. KWENDO_DISPLAY_TESTS=OFF leaves the
 # gl suites out (for configurations that only run the tests without a display).
 # Every suite compiles with one shared precompiled header of GoogleTest and the
-# standard headers the tests use most (KWENDO_PCH=OFF compiles without it).
+# standard headers the tests use most (KWENDO_PCH=OFF compiles without it), and
+# without optimisation whatever the build type.
 
 if(NOT TARGET kw_all)
   add_library(kw_all INTERFACE)
@@ -60,6 +61,10 @@ function(kw_test_settings target)
     KWENDO_CORPUS_DIR="${KWENDO_CORPUS_DIR}"
     KWENDO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KWENDO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The suites' own code only drives and checks the libraries, which keep the
+  # build type's optimisation: compiled without it, the suites build in about
+  # a third less time and run nearly as fast.
+  target_compile_options(${target} PRIVATE -O0)
   # GCC 12 reports false -Warray-bounds and -Wstringop-overflow in the
   # standard library's inlined string code (the short-string buffer) of suites
   # compiled with the precompiled header; whether they fire depends on the
