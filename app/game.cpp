@@ -187,6 +187,11 @@ void demo_list_resume() {
 void open_main_menu() { open_menu(kMenuMain, menu_shown); }
 void open_restart_menu() { open_menu(kMenuRestart, 1); }
 
+// A solid colour component of the levels file, given in percent, as a fog
+// colour component. A file that gives 0..255 components instead must not
+// take the engine variable out of its range: the colour is clamped.
+double solid_component(int percent) { return std::clamp(percent * 0.01, 0.0, 1.0); }
+
 // The fog colour of this frame: the level's own with the sky, its solid
 // colour without; left alone while the death sequence darkens it.
 void scene_switches() {
@@ -204,9 +209,9 @@ void scene_switches() {
         gen_disable(1);
         const level_record* r = level_info(current_level);
         if (!keep && r != nullptr) {
-            gen_global_var_set(LNDVAR_FOG_RED, r->solid_red * 0.01);
-            gen_global_var_set(LNDVAR_FOG_GREEN, r->solid_green * 0.01);
-            gen_global_var_set(LNDVAR_FOG_BLUE, r->solid_blue * 0.01);
+            gen_global_var_set(LNDVAR_FOG_RED, solid_component(r->solid_red));
+            gen_global_var_set(LNDVAR_FOG_GREEN, solid_component(r->solid_green));
+            gen_global_var_set(LNDVAR_FOG_BLUE, solid_component(r->solid_blue));
         }
     }
 }

@@ -544,6 +544,35 @@ TEST_F(GameFlow, SkyAndFogChooseTheFogColourOfEachFrame) {
     player.dying = 0;
 }
 
+// A levels file may give its solid colour as 0..255 components: whatever the
+// numbers, the fog colour stays a colour the engine accepts.
+TEST_F(GameFlow, SolidColourOutsideAHundredPercentIsClamped) {
+    struct Case {
+        int red, green, blue;
+        double fog[3];
+    } cases[] = {
+        {110, 80, 50, {1.0, 0.80, 0.50}},
+        {255, 255, 255, {1.0, 1.0, 1.0}},
+        {-3, 100, 0, {0.0, 1.0, 0.0}},
+    };
+    pref_sky = 0;
+    for (const Case& c : cases) {
+        level_end();
+        lndtest::write_file("levels.eng", "LEVEL 1\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\nSOLID_RED " +
+                                              std::to_string(c.red) + "\r\nSOLID_GREEN " + std::to_string(c.green) +
+                                              "\r\nSOLID_BLUE " + std::to_string(c.blue) + "\r\n");
+        free_levels_information();
+        init_levels_information("levels.eng");
+        play(1);
+        frames(2);
+        for (int i = 0; i < 3; i++)
+            EXPECT_FLOAT_EQ(float(gen_global_var_get(LNDVAR_FOG_RED + i)), float(c.fog[i]))
+                << c.red << " " << c.green << " " << c.blue << " component " << i;
+        EXPECT_EQ(lndtest::reports(), std::vector<std::string>{});
+        clear_reports();
+    }
+}
+
 TEST_F(GameFlow, ControlsFollowWhetherTheMenuIsShown) {
     wt_play_config config{0};
     ASSERT_EQ(wt_play_init(&config), 1);
