@@ -1,7 +1,8 @@
 // The missions of the content builder: the engine's own readers accept every
 // mission file without a report, each mission has what a mission needs, the
-// missions together use every object behaviour, and the levels files of the
-// six languages describe the same missions.
+// missions together use every object behaviour, the levels files of the
+// six languages describe the same missions, and each mission's solid
+// background colour matches its sky.
 #include "tools/content/core/build.h"
 #include "tools/content/missions/missions.h"
 #include "tools/content/text/texts.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,4 +187,62 @@ TEST(Missions, LevelsFilesDescribeTheSameMissionsInEveryLanguage) {
     EXPECT_NE(levels_file_text("FRA").find("\xE9"), std::string::npos);
     EXPECT_EQ(levels_file_text("FRA").find("\xC3\xA9"), std::string::npos);
     EXPECT_TRUE(levels_file_text("XXX").empty());
+}
+
+// With the sky switched off the game fills the background with the level's
+// solid colour, read as percentages: each mission's colour lies in 0..100 and
+// is close to the average colour of the sky picture its definition names.
+TEST(Missions, SolidColourOfEachMissionIsTheAverageOfItsSky) {
+    const TextureSet tex = make_textures();
+    const std::string base = base_def(tex, {}, {});
+    std::map<int, std::array<int, 3>> solid;
+    {
+        std::vector<std::string> lines;
+        ASSERT_TRUE(split_crlf(levels_file_text("ENG"), lines));
+        int level = -1;
+        for (const std::string& l : lines) {
+            std::istringstream in(l);
+            std::string cmd;
+            int value = 0;
+            in >> cmd >> value;
+            if (cmd == "LEVEL") level = value;
+            const char* names[3] = {"SOLID_RED", "SOLID_GREEN", "SOLID_BLUE"};
+            for (int c = 0; c < 3; c++)
+                if (cmd == names[c]) solid[level][c] = value;
+        }
+    }
+    auto sky_of = [](const std::string& def) {
+        std::istringstream in(def);
+        std::string line;
+        std::string sky;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string cmd;
+            words >> cmd;
+            if (cmd == "SKY_TEXTURE") words >> sky;
+        }
+        return sky;
+    };
+    for (const MissionPlan& plan : mission_plans()) {
+        SCOPED_TRACE(plan.title);
+        const std::string def = mission_def(plan);
+        std::string sky = sky_of(def);
+        if (sky.empty() && def.find("LOAD DATA\\BASE.DEF") != std::string::npos) sky = sky_of(base);
+        ASSERT_FALSE(sky.empty()) << "no sky texture";
+        const TexturePicture* picture = nullptr;
+        for (const TexturePicture& t : tex.textures)
+            if (t.name == sky) picture = &t;
+        ASSERT_NE(picture, nullptr) << sky;
+        double sum[3] = {0, 0, 0};
+        for (uint8_t i : picture->img.px)
+            for (int c = 0; c < 3; c++)
+                sum[c] += game_palette()[i * 3 + c];
+        ASSERT_TRUE(solid.count(plan.level)) << "no solid colour for level " << plan.level;
+        for (int c = 0; c < 3; c++) {
+            const double average = sum[c] / picture->img.px.size() * 100 / 255;
+            EXPECT_GE(solid[plan.level][c], 0) << "component " << c;
+            EXPECT_LE(solid[plan.level][c], 100) << "component " << c;
+            EXPECT_NEAR(solid[plan.level][c], average, 3) << "component " << c;
+        }
+    }
 }

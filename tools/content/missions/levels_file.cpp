@@ -4,6 +4,7 @@
 // language; only the texts differ. Texts are Windows-1252 (accented letters
 // as \x escapes); the file uses CR LF line ends, as its reader requires.
 #include "tools/content/missions/missions.h"
+#include "tools/content/pictures/textures.h"
 
 namespace content {
 
@@ -122,11 +123,6 @@ const std::vector<LanguageText>& language_texts() {
     return table;
 }
 
-// Background colours of the missions' briefing panel, in level order.
-struct Solid {
-    int r, g, b;
-};
-
 } // namespace
 
 std::string levels_file_text(const std::string& abbreviation) {
@@ -148,7 +144,10 @@ std::string levels_file_text(const std::string& abbreviation) {
     for (const char* credit : lt->credits)
         line(std::string("CREDITS ") + credit);
 
-    const Solid solids[4] = {{40, 90, 40}, {110, 80, 50}, {40, 60, 110}, {60, 60, 60}};
+    // Every mission shares the cloud sky: with the sky switched off, its
+    // average colour (in percent, as the game reads SOLID_*) fills the
+    // background instead.
+    const std::array<int, 3> solid = sky_colour_percent();
     const std::vector<MissionPlan>& plans = mission_plans();
     for (size_t i = 0; i < plans.size() && i < 4; i++) {
         const MissionPlan& m = plans[i];
@@ -159,9 +158,9 @@ std::string levels_file_text(const std::string& abbreviation) {
         line("AREA_DEF " + m.def_file);
         line("AREA_MAP " + m.map_file);
         line("LEVEL_TYPE " + std::to_string(m.level_type));
-        line("SOLID_RED " + std::to_string(solids[i].r));
-        line("SOLID_GREEN " + std::to_string(solids[i].g));
-        line("SOLID_BLUE " + std::to_string(solids[i].b));
+        line("SOLID_RED " + std::to_string(solid[0]));
+        line("SOLID_GREEN " + std::to_string(solid[1]));
+        line("SOLID_BLUE " + std::to_string(solid[2]));
         for (const char* msg : t.briefing)
             line(std::string("MESSAGE ") + msg);
         line("BITMAP gfx\\brief" + std::to_string(m.level) + ".pcx");

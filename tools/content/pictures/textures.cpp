@@ -240,6 +240,22 @@ TextureSet make_textures() {
     return set;
 }
 
+std::array<int, 3> sky_colour_percent() {
+    static const std::array<int, 3> colour = [] {
+        const Image8 img = sky();
+        const Palette& pal = game_palette();
+        double sum[3] = {0, 0, 0};
+        for (uint8_t i : img.px)
+            for (int c = 0; c < 3; c++)
+                sum[c] += pal[i * 3 + c];
+        std::array<int, 3> out{};
+        for (int c = 0; c < 3; c++)
+            out[c] = static_cast<int>(std::lround(sum[c] / img.px.size() * 100 / 255));
+        return out;
+    }();
+    return colour;
+}
+
 Image8 palette_picture() {
     Image8 img(16, 16);
     for (int i = 0; i < 256; i++)

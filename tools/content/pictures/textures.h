@@ -5,6 +5,7 @@
 
 #include "tools/content/core/pcx_writer.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct TextureSet {
 };
 
 TextureSet make_textures();
+
+// Average colour of the cloud sky in percent of full strength (0..100 each):
+// the background a level shows when the sky is switched off.
+std::array<int, 3> sky_colour_percent();
 
 // 16 x 16 picture whose pixel i is palette index i (the models' palette file).
 Image8 palette_picture();
