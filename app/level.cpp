@@ -1,5 +1,6 @@
 // Level lifecycle: owns the map record of the running level, the player start
-// and partner figure found on it, and the hooks to the drawing and menu layers.
+// and partner figure found on it, the light a level starts in, and the hooks
+// to the drawing and menu layers.
 #include "app/level.h"
 
 #include "app/demo.h"
@@ -48,6 +49,14 @@ void release_level_resources() {
     player_shadow = -1;
 }
 
+// A level starts in the light its definition file gives. The death sequence
+// darkens the fog colour and the terrain and object light, and a definition
+// file may set none of them, so they go back to the engine's defaults first.
+void reset_level_light() {
+    for (int v = LNDVAR_FOG_RED; v <= LNDVAR_FOG_BLUE; v++) gen_global_var_set(v, lnd_var_default(v));
+    for (int v = LNDVAR_TERRAIN_RED; v <= LNDVAR_OBJECTS_BLUE; v++) gen_global_var_set(v, lnd_var_default(v));
+}
+
 } // namespace
 
 void level_set_hooks(const level_hooks* hooks) { g_hooks = hooks != nullptr ? *hooks : level_hooks{}; }
@@ -75,6 +84,7 @@ int level_load(const char* definition_file, const char* map_file) {
         return 0;
     }
     draw_briefing(1);
+    reset_level_light();
     lnd_load_def(definition_file);
     level_fog_colour[0] = float(gen_global_var_get(LNDVAR_FOG_RED));
     level_fog_colour[1] = float(gen_global_var_get(LNDVAR_FOG_GREEN));

@@ -99,6 +99,43 @@ TEST_F(GameTest, NextLevelStartsTheFollowingMissionThenReturnsToTheMenus) {
     level_set_hooks(nullptr);
 }
 
+// The death sequence darkens the fog, the terrain and the objects through the
+// engine variables; the next level loaded, the same one restarted or another,
+// starts in the light its own definition file gives (the engine's defaults
+// where it gives none).
+TEST_F(GameTest, EveryLevelStartsInItsOwnLightAfterADeath) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160)};
+    const std::string lit = "LNDVAR_TERRAIN_GREEN 0.5\r\nLNDVAR_OBJECTS_BLUE 0.25\r\nLNDVAR_FOG_RED 0.3\r\n";
+    struct Case {
+        const char* what;
+        std::string def;
+        double light[6]; // variables 50..55
+        double fog[3];
+    } cases[] = {
+        {"its own light", lit, {1, 0.5, 1, 1, 1, 0.25}, {0.3, 1, 1}},
+        {"the same again", lit, {1, 0.5, 1, 1, 1, 0.25}, {0.3, 1, 1}},
+        {"a level that sets none", "", {1, 1, 1, 1, 1, 1}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level_end();
+        ASSERT_TRUE(load_and_settle(map, c.def));
+        for (int i = 0; i < 6; i++) EXPECT_DOUBLE_EQ(gen_global_var_get(LNDVAR_TERRAIN_RED + i), c.light[i]) << i;
+        for (int i = 0; i < 3; i++) {
+            EXPECT_DOUBLE_EQ(gen_global_var_get(LNDVAR_FOG_RED + i), c.fog[i]) << i;
+            EXPECT_FLOAT_EQ(level_fog_colour[i], float(c.fog[i])) << i;
+        }
+        player_hurt(player.player_energy);
+        for (int i = 0; i < 2000 && !player.dead; i++) game_step();
+        ASSERT_EQ(player.dead, 1);
+        EXPECT_LT(gen_global_var_get(LNDVAR_TERRAIN_RED), 0.5);
+        EXPECT_LT(gen_global_var_get(LNDVAR_OBJECTS_RED), 0.5);
+        EXPECT_LT(gen_global_var_get(LNDVAR_FOG_GREEN), 0.5);
+    }
+    EXPECT_EQ(lndtest::reports(), std::vector<std::string>{});
+}
+
 TEST_F(GameTest, ParticlesMoveFadeAndDropWhenTheTableIsFull) {
     TestMap map;
     map.objects = {make_object(1, 160, 0, 160)};
