@@ -1,7 +1,9 @@
 // The game's frames on the screen (runs under Xvfb), drawn from a copy of the
 // generated game data: a running mission shows the landscape and the head-up
 // display, the briefing and the help page cover the screen, and the attract
-// mode without a demo list stays black but for its messages.
+// mode without a demo list stays black but for its messages; a mission
+// restarted after a death looks as at its first start.
+#include "app/demo.h"
 #include "app/game.h"
 #include "app/game_menus.h"
 #include "app/game_state.h"
@@ -10,6 +12,7 @@
 #include "app/levels.h"
 #include "app/player.h"
 #include "engine/gen_mem.h"
+#include "engine/lnd_engine.h"
 #include "engine/lnd_render.h"
 #include "shell/shell_fixture.h"
 #include "toolkit/wt_error.h"
@@ -89,6 +92,29 @@ class GameGl : public ShellWindow {
         return lit;
     }
 
+    // The shown frame, RGB, row 0 at the bottom.
+    std::vector<unsigned char> frame_rgb() {
+        glFinish();
+        std::vector<unsigned char> p(640 * 480 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    }
+    // Leaves the briefing of the level just started and draws a frame after
+    // `steps` game steps.
+    void play_steps(int steps) {
+        ASSERT_EQ(briefing_wait, 1);
+        gen_keyboard_vector[57] = 1;
+        game_frame();
+        ASSERT_EQ(game_running, 1);
+        for (int i = 0; i < steps; i++) {
+            game_step();
+            game_after_steps();
+        }
+        game_frame();
+    }
+
     static constexpr const char* kTexts = "DATA\\TEXTS.TXT";
     static inline const int off = 0;
     wt_font font{};
@@ -139,5 +165,46 @@ TEST_F(GameGl, BriefingAndHelpPageCoverTheScreen) {
     lit = lit_samples(&total);
     EXPECT_GT(lit, total * 3 / 4) << "briefing";
     EXPECT_EQ(game_running, 0);
+    EXPECT_FALSE(fs::exists("error.txt"));
+}
+
+// After a death the Restart menu starts the mission again in the light its
+// definition file gives, not in the darkness the death sequence left.
+TEST_F(GameGl, MissionRestartedAfterADeathLooksAsAtItsFirstStart) {
+    pref_sky = 0; // the solid background colour
+    pref_fog = 0;
+    // What carries on from one level to the next by design is set alike
+    // before each start: the random numbers, the sky's drift, the icons' pulse.
+    auto start = [] {
+        game_random_seed(11);
+        gen_global_var_set(LNDVAR_SKY_OFFSET_X, 0);
+        gen_global_var_set(LNDVAR_SKY_OFFSET_Z, 0);
+        game_time = 0;
+    };
+    current_level = 1;
+    start();
+    start_level();
+    play_steps(150);
+    const std::vector<unsigned char> first = frame_rgb();
+
+    player_hurt(player.player_energy);
+    for (int i = 0; i < 2000 && game_current_menu() != 7; i++) {
+        game_step();
+        game_after_steps();
+    }
+    ASSERT_EQ(game_current_menu(), 7);
+    game_frame();
+    int total = 0;
+    const int dark = lit_samples(&total);
+    EXPECT_LT(dark, total / 4) << "the death darkens the scene";
+
+    start();
+    game_menu_command(11004, MENU_SELECT, 0);
+    play_steps(150);
+    const std::vector<unsigned char> again = frame_rgb();
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); i += 3)
+        differ += first[i] != again[i] || first[i + 1] != again[i + 1] || first[i + 2] != again[i + 2];
+    EXPECT_EQ(differ, 0) << "pixels that differ from the first start";
     EXPECT_FALSE(fs::exists("error.txt"));
 }
