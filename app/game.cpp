@@ -135,6 +135,16 @@ void update_menu_state() {
 
 bool can_draw() { return g_view != nullptr && wt_gl_active(); }
 
+// Starts a frame on black over the whole window: in full screen the view is
+// smaller than the screen, and what lies around it stays black whatever the
+// frame then draws into the view (landscape, briefing, pictures, movies).
+void clear_frame() {
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(500);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 message_args current_args() {
     const level_record* r = level_info(current_level);
     return message_args{current_level, player.keys_left, r != nullptr ? r->name : nullptr};
@@ -167,6 +177,7 @@ void draw_briefing_of(int level, int playback) {
 // The level's briefing with on-screen message n, presented at once.
 void briefing_frame(int message) {
     if (!can_draw()) return;
+    clear_frame();
     draw_briefing_of(current_level, demo_playback);
     draw_message(message);
     wt_gl_swap();
@@ -449,6 +460,7 @@ void game_frame() {
         return;
     }
 
+    if (draw) clear_frame();
     demo_list* list = g_links.demos;
     if (list != nullptr && list->playing) {
         demo_list_step(list);
@@ -456,11 +468,6 @@ void game_frame() {
         if (in_game) game_scene(draw);
     } else if (in_game) {
         game_scene(draw);
-    } else if (draw) {
-        glClearColor(0, 0, 0, 0);
-        glClearDepth(500);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (draw && (demo_playback || !game_running)) {
         draw_message(4);

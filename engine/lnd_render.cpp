@@ -452,7 +452,12 @@ void lnd_render(lnd_map* map) {
     glClearColor(static_cast<float>(var(LNDVAR_FOG_RED)), static_cast<float>(var(LNDVAR_FOG_GREEN)),
                  static_cast<float>(var(LNDVAR_FOG_BLUE)), 0);
     glClearDepth(500);
+    // Only the viewport: around a view smaller than the window (full screen)
+    // the caller's own background stays.
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glEnable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 

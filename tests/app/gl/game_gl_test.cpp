@@ -2,7 +2,8 @@
 // generated game data: a running mission shows the landscape and the head-up
 // display, the briefing and the help page cover the screen, and the attract
 // mode without a demo list stays black but for its messages; a mission
-// restarted after a death looks as at its first start.
+// restarted after a death looks as at its first start, and around a view
+// smaller than the window the frame is black.
 #include "app/demo.h"
 #include "app/game.h"
 #include "app/game_menus.h"
@@ -206,5 +207,36 @@ TEST_F(GameGl, MissionRestartedAfterADeathLooksAsAtItsFirstStart) {
     for (size_t i = 0; i < first.size(); i += 3)
         differ += first[i] != again[i] || first[i + 1] != again[i + 1] || first[i + 2] != again[i + 2];
     EXPECT_EQ(differ, 0) << "pixels that differ from the first start";
+    EXPECT_FALSE(fs::exists("error.txt"));
+}
+
+// In full screen the view is a rectangle inside a larger window: the
+// landscape's background colour fills the view only, the rest stays black.
+TEST_F(GameGl, AroundAViewSmallerThanTheWindowTheFrameIsBlack) {
+    current_level = 1;
+    start_level();
+    constexpr int x0 = 80, y0 = 60, w = 480, h = 360;
+    glViewport(x0, y0, w, h);
+    play_steps(50);
+    glViewport(0, 0, 640, 480);
+    ASSERT_GT(gen_global_var_get(LNDVAR_FOG_RED) + gen_global_var_get(LNDVAR_FOG_GREEN) +
+                  gen_global_var_get(LNDVAR_FOG_BLUE),
+              0.5);
+    const std::vector<unsigned char> p = frame_rgb();
+    int outside = 0, lit_outside = 0, inside = 0, lit_inside = 0;
+    for (int y = 0; y < 480; y += 4)
+        for (int x = 0; x < 640; x += 4) {
+            const unsigned char* c = &p[(y * 640 + x) * 3];
+            const bool lit = c[0] > 8 || c[1] > 8 || c[2] > 8;
+            if (x >= x0 && x < x0 + w && y >= y0 && y < y0 + h) {
+                inside++;
+                lit_inside += lit;
+            } else {
+                outside++;
+                lit_outside += lit;
+            }
+        }
+    EXPECT_EQ(lit_outside, 0) << "of " << outside << " samples around the view";
+    EXPECT_GT(lit_inside, inside * 3 / 4) << "of " << inside << " samples in the view";
     EXPECT_FALSE(fs::exists("error.txt"));
 }

@@ -483,3 +483,24 @@ TEST_F(RenderGl, CentredPrintIsCentred) {
 }
 
 } // namespace
+
+TEST_F(RenderGl, FrameTouchesOnlyTheViewport) {
+    // A view in the middle of the window, as in full screen: the background
+    // colour fills the viewport, and what the caller drew around it stays.
+    const int slot = texture("RED", 1, 1, {RED});
+    flat_map(20, slot);
+    map_.cells[10 + 10 * 20].texture = -1; // the background shows through this cell
+    camera(210, 100, 210, 1.57, 0);
+    glClearColor(1, 0, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(W / 4, H / 4, W / 2, H / 2);
+    lnd_render(&map_);
+    glViewport(0, 0, W, H);
+    grab();
+    EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
+    EXPECT_EQ(at(W / 2, H / 2), BLUE);
+    EXPECT_EQ(at(W / 4 + 2, H / 4 + 2), RED);
+    for (const auto& [x, y] : {std::pair{1, 1}, {W - 2, H - 2}, {W / 4 - 2, H / 2}, {W / 2, H / 4 - 2},
+                               {3 * W / 4 + 1, H / 2}, {W / 2, 3 * H / 4 + 1}})
+        EXPECT_EQ(at(x, y), MAGENTA) << x << "," << y;
+}
