@@ -67,9 +67,12 @@ void game_step() {
     game_time += 0.1;
     lnd_update(1.0f);
     gen_tex_animate(0.01f);
+    const int was_won = player.level_done;
     player_step();
     particles_step();
     get_next_key();
+    if (!was_won && player.level_done && g_hooks.mission_won != nullptr)
+        g_hooks.mission_won(current_level, player.level_steps);
     if (demo_playback && g_hooks.demo_credits_step != nullptr) g_hooks.demo_credits_step();
     game_steps++;
 }

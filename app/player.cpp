@@ -595,6 +595,7 @@ void level_won() {
 }
 
 void player_step() {
+    if (!player.level_done) player.level_steps++;
     player.platform_object = -1;
     player.platform_top = kNoPlatform;
     if (player.dying) {
