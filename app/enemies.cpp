@@ -1,11 +1,16 @@
 // Enemies and object behaviours: owns the enemy table with the waypoint paths
-// and steps each acting object once per game step, then its shadow.
+// and the registry of behaviours by movement type (what each does at level
+// load, at every step, and which state of its own it adds to the game
+// state's hash), and steps each acting object once per game step, then its
+// shadow.
 #include "app/enemies.h"
 
 #include "app/demo.h"
 #include "app/game_state.h"
 #include "app/level.h"
+#include "app/object_kinds.h"
 #include "app/player.h"
+#include "app/state_hash.h"
 #include "engine/gen_math.h"
 #include "engine/gen_mem.h"
 
@@ -23,8 +28,6 @@ struct shadow_update {
     double h = 0;
     bool flat = false;
 };
-
-bool in(int v, int low, int high) { return v >= low && v <= high; }
 
 // gen_approach on a field of the packed object record, through an aligned copy.
 float approached(float value, float target, float step) {
@@ -59,7 +62,7 @@ bool player_stands_on(int slot) {
 // ---- wanderers (1, 5)
 void wanderer(enemy_slot& e, gen_object& o, int movement) {
     const int type = o.type;
-    const bool fighter = in(type, 200, 209) || in(type, 250, 259);
+    const bool fighter = object_is(type, object_kind::fighter) || object_is(type, object_kind::three_pose_fighter);
     const double px = player.player_pos[0], pz = player.player_pos[2];
     bool near;
     if (movement == 1) near = std::fabs(px - e.home[0]) < 70 && std::fabs(pz - e.home[2]) < 70;
@@ -73,7 +76,7 @@ void wanderer(enemy_slot& e, gen_object& o, int movement) {
         if (!e.alerted) {
             e.alerted = 1;
             if (fighter) play_effect(9);
-            else if (in(type, 220, 224)) play_effect(10);
+            else if (object_is(type, object_kind::flyer)) play_effect(10);
         }
     }
     if (e.state == -1) {
@@ -81,7 +84,7 @@ void wanderer(enemy_slot& e, gen_object& o, int movement) {
         if (fighter && (chance || e.alerted)) {
             e.state = 1;
             o.animation_phase = 0;
-            if (in(type, 250, 259)) {
+            if (object_is(type, object_kind::three_pose_fighter)) {
                 set_pose(o, 1 + game_random() % 3);
             } else if (e.alerted) {
                 set_pose(o, 1);
@@ -123,22 +126,23 @@ void wanderer(enemy_slot& e, gen_object& o, int movement) {
         o.angle_y = angle;
         float speed = std::fabs(near_angle(angle, e.target_angle) - e.target_angle) < 0.1f ? 1.0f : 0.73f;
         if (e.alerted) speed *= 2;
-        if (in(type, 200, 209) || in(type, 250, 259)) {
+        if (fighter) {
             o.animation_phase += o.skill[6] * speed;
-            if (in(type, 250, 259)) speed *= 1.5f;
+            if (object_is(type, object_kind::three_pose_fighter)) speed *= 1.5f;
         }
-        if (in(type, 220, 229)) {
+        if (object_is(type, object_kind::fast_mover)) {
             speed *= 1.5f;
             o.animation_phase += o.skill[6] * speed;
         }
         float fly = 0;
-        if (in(type, 220, 224)) {
+        const bool flyer = object_is(type, object_kind::flyer);
+        if (flyer) {
             fly = 10 * std::sin(e.hover_phase) + 14;
             if (!(e.alerted && fly <= 5)) e.hover_phase += 0.04f;
         }
         o.x += 0.35f * speed * std::sin(e.target_angle);
         o.z += -0.35f * speed * std::cos(e.target_angle);
-        o.y = double(level_height(o.x, o.z)) + (in(type, 220, 224) ? fly : 1.0f);
+        o.y = double(level_height(o.x, o.z)) + (flyer ? fly : 1.0f);
         if (horizontal_distance(o.x, o.z, e.target[0], e.target[1]) < 1) e.state = -1;
     }
     if (e.state == 1) {
@@ -228,7 +232,7 @@ void path_follower(int slot, enemy_slot& e, gen_object& o) {
             aim_at_waypoint(e, o);
         }
     }
-    if (in(o.type, 230, 239)) {
+    if (object_is(o.type, object_kind::tilting_follower)) {
         float angle = float(o.angle_y);
         gen_approach_angle(&angle, e.target_angle, 0.04f);
         o.angle_y = angle;
@@ -319,7 +323,8 @@ shadow_update launched(enemy_slot& e, gen_object& o) {
     shadow_update s{shadow_mode::keep};
     if (e.launch_phase == 2) {
         const float skill6 = o.skill[6], skill7 = o.skill[7];
-        gen_obj_asign_type_to_object(e.state == -713 ? 266 : 265, &o);
+        gen_obj_asign_type_to_object(object_kind_low(e.state == -713 ? object_kind::launched_other : object_kind::launched),
+                                     &o);
         o.skill[6] = skill6;
         o.skill[7] = skill7;
         o.rotation_order = 5;
@@ -370,7 +375,7 @@ void partner(gen_object& o) {
             set_pose(o, 4);
             o.animation_phase = 0;
             player.model_angle = float(o.angle_y) - 3.14f;
-            hide_object_types(70, 79);
+            hide_object_types(object_kind_low(object_kind::barrier), object_kind_high(object_kind::barrier));
         }
     }
 }
@@ -413,23 +418,18 @@ void build_path(enemy_slot& e, gen_object& o) {
         int best = -1;
         double best_d = 150;
         gen_object best_o{};
-        for (int pos = 0;; pos++) {
-            gen_obj_get_object_search_position(pos);
-            const int n = gen_obj_get_next();
-            if (n < 0) break;
-            gen_object w;
-            if (!gen_obj_get(n, &w) || !in(w.type, 190, 199)) continue;
-            if (waypoint_type != -1 && w.type != waypoint_type) continue;
-            bool taken = false;
-            for (int i = 0; i < e.path_length; i++) taken = taken || e.path[i].object == n;
-            if (taken) continue;
+        walk_objects([&](int n, const gen_object& w) {
+            if (!object_is(w.type, object_kind::waypoint)) return;
+            if (waypoint_type != -1 && w.type != waypoint_type) return;
+            for (int i = 0; i < e.path_length; i++)
+                if (e.path[i].object == n) return;
             const double d = std::sqrt((w.x - lx) * (w.x - lx) + (w.y - ly) * (w.y - ly) + (w.z - lz) * (w.z - lz));
             if (d < best_d) {
                 best_d = d;
                 best = n;
                 best_o = w;
             }
-        }
+        });
         if (best < 0) break;
         // The length is checked before an entry past the path is written.
         if (e.path_length >= ENEMY_PATH_MAX) {
@@ -449,6 +449,113 @@ void build_path(enemy_slot& e, gen_object& o) {
     if (e.path_length == 0)
         gen_error("Cant find the step number %i for object type %i in position x:%f y:%f z:%f", 0, o.type, o.x,
                   o.y, o.z);
+}
+
+void hash_path(const enemy_slot& e, state_hash& hs) {
+    for (int k = 0; e.path != nullptr && k < e.path_length; k++) {
+        hs.add(e.path[k].object);
+        hs.add(e.path[k].x);
+        hs.add(e.path[k].y);
+        hs.add(e.path[k].z);
+    }
+}
+
+// ---- the registry
+
+// Shadow height of an object that stands on the ground unless it is more
+// than `reach` off it: then its own height, with a flat mark.
+shadow_update ground_or_own(const gen_object& o, double reach) {
+    const double h = double(level_height(o.x, o.z)) + 1;
+    if (std::fabs(o.y - h) > reach) return {shadow_mode::at, o.y, true};
+    return {};
+}
+
+// One behaviour: the movement type (|skill 1|) that selects it, its set-up
+// at level load after the slot is taken (null: none beyond the slot), its
+// step (the slot's position is refreshed before it; the shadow is placed as
+// it answers), and the state of its own beyond the slot's common fields
+// that the game state's hash takes (null: none).
+struct behaviour {
+    int movement;
+    void (*init)(enemy_slot& e, gen_object& o);
+    shadow_update (*step)(int slot, enemy_slot& e, gen_object& o);
+    void (*hash)(const enemy_slot& e, state_hash& hs);
+};
+
+const behaviour kBehaviours[] = {
+    {1, nullptr, [](int, enemy_slot& e, gen_object& o) { wanderer(e, o, 1); return shadow_update{}; }, nullptr},
+    {5, nullptr, [](int, enemy_slot& e, gen_object& o) { wanderer(e, o, 5); return shadow_update{}; }, nullptr},
+    {10, nullptr, [](int, enemy_slot& e, gen_object& o) { striker(e, o); return ground_or_own(o, 15); }, nullptr},
+    {11, nullptr, [](int, enemy_slot& e, gen_object& o) { knocker(e, o); return ground_or_own(o, 5); }, nullptr},
+    {13, nullptr,
+     [](int slot, enemy_slot&, gen_object& o) {
+         sinking_platform(slot, o);
+         return shadow_update{shadow_mode::keep};
+     },
+     nullptr},
+    {20, build_path,
+     [](int slot, enemy_slot& e, gen_object& o) {
+         path_follower(slot, e, o);
+         return shadow_update{};
+     },
+     hash_path},
+    {30, nullptr, [](int, enemy_slot& e, gen_object& o) { bouncer(e, o); return shadow_update{}; }, nullptr},
+    {40, nullptr, [](int, enemy_slot& e, gen_object& o) { launcher(e, o); return shadow_update{}; }, nullptr},
+    {45, [](enemy_slot& e, gen_object&) { e.state = -800; },
+     [](int, enemy_slot& e, gen_object& o) { return launched(e, o); }, nullptr},
+    {95, nullptr,
+     [](int, enemy_slot&, gen_object& o) {
+         o.angle_y += o.skill[6];
+         return o.x <= 0 ? shadow_update{shadow_mode::hide} : shadow_update{};
+     },
+     nullptr},
+    {99, nullptr, [](int, enemy_slot&, gen_object& o) { partner(o); return shadow_update{}; }, nullptr},
+};
+
+const behaviour* find_behaviour(int movement) {
+    for (const behaviour& b : kBehaviours)
+        if (b.movement == movement) return &b;
+    return nullptr;
+}
+
+// Takes a slot for an acting object at level load; the object's skill 7
+// (its shadow type) becomes the slot number. 0 after a report.
+int take_slot(int n, gen_object& o, int movement) {
+    int slot = -1;
+    for (int i = 0; i < ENEMIES_MAX && slot < 0; i++)
+        if (!enemies[i].active) slot = i;
+    if (slot < 0) {
+        gen_error("Too many enemies");
+        return 0;
+    }
+    const float shadow_type = o.skill[7];
+    if (shadow_type == 0) {
+        gen_error("shadow not defined for object type %i", o.type);
+        return 0;
+    }
+    enemy_slot& e = enemies[slot];
+    e = enemy_slot{};
+    e.shadow = -1;
+    if (shadow_type != -1) {
+        const int st = std::isfinite(shadow_type) && std::fabs(shadow_type) < 1e6f ? int(shadow_type) : -1;
+        e.shadow = gen_obj_create(st, -9999.0f, -9999.0f, -9999.0f);
+    }
+    e.active = 1;
+    e.movement = movement;
+    e.object = n;
+    e.home[0] = e.position[0] = o.x;
+    e.home[1] = e.position[1] = o.y;
+    e.home[2] = e.position[2] = o.z;
+    e.start_angle = float(o.angle_y);
+    e.scale[0] = o.scale_x;
+    e.scale[1] = o.scale_y;
+    e.scale[2] = o.scale_z;
+    e.state = -1;
+    o.skill[7] = float(slot);
+    // An unknown movement type takes its slot; its first step reports it.
+    const behaviour* b = find_behaviour(movement);
+    if (b != nullptr && b->init != nullptr) b->init(e, o);
+    return 1;
 }
 
 } // namespace
@@ -472,64 +579,27 @@ void enemies_init() {
     }
     std::memset(enemies, 0, sizeof(enemy_slot) * ENEMIES_MAX);
     if (current_level_type() != 0)
-        for (int i = 0; i < 30; i++) gen_obj_create(265, 99999.0f, 99999.0f, 99999.0f);
+        for (int i = 0; i < 30; i++)
+            gen_obj_create(object_kind_low(object_kind::launched), 99999.0f, 99999.0f, 99999.0f);
     player.keys_left = 0;
-    const int count = gen_obj_count();
-    for (int pos = 0; pos < count; pos++) {
-        gen_obj_get_object_search_position(pos);
-        const int n = gen_obj_get_next();
-        if (n < 0) break;
-        gen_object o;
-        if (!gen_obj_get(n, &o)) continue;
-        if (o.type == 299) {
-            player.keys_left++;
-            o.angle_y = float(game_random() % 628) * 0.01f;
-            gen_obj_set(n, &o);
-        }
-        const int movement = object_movement_type(o);
-        if (movement == 0 || o.skill[0] == PLAYER_OBJECT_MARK) continue;
-        int slot = -1;
-        for (int i = 0; i < ENEMIES_MAX && slot < 0; i++)
-            if (!enemies[i].active) slot = i;
-        if (slot < 0) {
-            gen_error("Too many enemies");
-            continue;
-        }
-        const float shadow_type = o.skill[7];
-        if (shadow_type == 0) {
-            gen_error("shadow not defined for object type %i", o.type);
-            continue;
-        }
-        enemy_slot& e = enemies[slot];
-        e = enemy_slot{};
-        e.shadow = -1;
-        if (shadow_type != -1) {
-            const int st = std::isfinite(shadow_type) && std::fabs(shadow_type) < 1e6f ? int(shadow_type) : -1;
-            e.shadow = gen_obj_create(st, -9999.0f, -9999.0f, -9999.0f);
-        }
-        e.active = 1;
-        e.object = n;
-        e.home[0] = e.position[0] = o.x;
-        e.home[1] = e.position[1] = o.y;
-        e.home[2] = e.position[2] = o.z;
-        e.start_angle = float(o.angle_y);
-        e.scale[0] = o.scale_x;
-        e.scale[1] = o.scale_y;
-        e.scale[2] = o.scale_z;
-        e.state = movement == 45 ? -800 : -1;
-        o.skill[7] = float(slot);
-        if (movement == 20) build_path(e, o);
-        gen_obj_set(n, &o);
-    }
-    for (int pos = 0;; pos++) {
-        gen_obj_get_object_search_position(pos);
-        const int n = gen_obj_get_next();
-        if (n < 0) break;
-        gen_object w;
-        if (!gen_obj_get(n, &w) || !in(w.type, 190, 199)) continue;
+    // The shadows made here are not visited.
+    walk_objects(
+        [](int n, gen_object& o) {
+            if (object_is(o.type, object_kind::key)) {
+                player.keys_left++;
+                o.angle_y = float(game_random() % 628) * 0.01f;
+                gen_obj_set(n, &o);
+            }
+            const int movement = object_movement_type(o);
+            if (movement == 0 || o.skill[0] == PLAYER_OBJECT_MARK) return;
+            if (take_slot(n, o, movement)) gen_obj_set(n, &o);
+        },
+        walk_scope::present);
+    walk_objects([](int n, gen_object& w) {
+        if (!object_is(w.type, object_kind::waypoint)) return;
         w.x = w.y = w.z = -999999.0;
         gen_obj_set(n, &w);
-    }
+    });
 }
 
 void enemy_step(int object_number, gen_object* object) {
@@ -550,38 +620,12 @@ void enemy_step(int object_number, gen_object* object) {
     e.position[1] = o.y;
     e.position[2] = o.z;
     e.start_angle = float(o.angle_y);
-    shadow_update shadow{};
-    switch (movement) {
-    case 1:
-    case 5: wanderer(e, o, movement); break;
-    case 10: {
-        striker(e, o);
-        const double h = double(level_height(o.x, o.z)) + 1;
-        if (std::fabs(o.y - h) > 15) shadow = {shadow_mode::at, o.y, true};
-        break;
+    const behaviour* b = find_behaviour(movement);
+    if (b == nullptr) {
+        gen_error("wrong object movement type -> %i", movement);
+        return;
     }
-    case 11: {
-        knocker(e, o);
-        const double h = double(level_height(o.x, o.z)) + 1;
-        if (std::fabs(o.y - h) > 5) shadow = {shadow_mode::at, o.y, true};
-        break;
-    }
-    case 13:
-        sinking_platform(slot, o);
-        shadow = {shadow_mode::keep};
-        break;
-    case 20: path_follower(slot, e, o); break;
-    case 30: bouncer(e, o); break;
-    case 40: launcher(e, o); break;
-    case 45: shadow = launched(e, o); break;
-    case 95:
-        o.angle_y += o.skill[6];
-        if (o.x <= 0) shadow = {shadow_mode::hide};
-        break;
-    case 99: partner(o); break;
-    default: gen_error("wrong object movement type -> %i", movement); return;
-    }
-    update_shadow(e, o, shadow);
+    update_shadow(e, o, b->step(slot, e, o));
 }
 
 void enemies_free() {
@@ -590,4 +634,29 @@ void enemies_free() {
         if (enemies[i].path != nullptr) gen_mem_free(enemies[i].path);
     gen_mem_free(enemies);
     enemies = nullptr;
+}
+
+void enemies_hash(state_hash& hs) {
+    if (enemies == nullptr) {
+        hs.add(int32_t(-1));
+        return;
+    }
+    for (int i = 0; i < ENEMIES_MAX; i++) {
+        const enemy_slot& e = enemies[i];
+        hs.add(e.active);
+        if (!e.active) continue;
+        const int ints[] = {e.state, e.object, e.shadow, e.path_length, e.path_index, e.pose};
+        for (int v : ints) hs.add(v);
+        for (double v : e.home) hs.add(v);
+        for (double v : e.position) hs.add(v);
+        for (double v : e.target) hs.add(v);
+        const float reals[] = {e.target_angle, e.push_end_angle, e.push_angle, e.push_speed, e.start_angle,
+                               e.cooldown, e.hover_phase, e.bounce_speed, e.bounce_start_speed, e.squash_length,
+                               e.scale[0], e.scale[1], e.scale[2]};
+        for (float v : reals) hs.add(v);
+        hs.add(e.alerted);
+        hs.add(e.launch_phase);
+        const behaviour* b = find_behaviour(e.movement);
+        if (b != nullptr && b->hash != nullptr) b->hash(e, hs);
+    }
 }

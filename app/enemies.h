@@ -1,10 +1,14 @@
 // Enemies and object behaviours: the enemy table built at level load and the
 // per-step behaviour of every acting object (wanderers, strikers, knockers,
 // path followers, platforms, bouncers, launchers and launched objects,
-// spinners and the partner figure), with their shadows.
+// spinners and the partner figure), with their shadows. A behaviour is one
+// entry of the registry in enemies.cpp, selected by the object's movement
+// type.
 #pragma once
 
 #include "engine/gen_object.h"
+
+struct state_hash;
 
 constexpr int ENEMIES_MAX = 120;
 constexpr int ENEMY_PATH_MAX = 20;
@@ -16,6 +20,7 @@ struct enemy_waypoint {
 
 struct enemy_slot {
     unsigned char active;
+    int movement; // movement type at level load
     int state;
     int object;
     int shadow; // -1 none
@@ -43,6 +48,9 @@ extern enemy_slot* enemies;
 void enemies_init();
 void enemy_step(int object_number, gen_object* object);
 void enemies_free();
+// Adds the enemy table (each active slot's fields and its behaviour's own
+// state) to a game state hash.
+void enemies_hash(state_hash& hs);
 
 // Movement type of an object record: |skill 1| truncated.
 int object_movement_type(const gen_object& o);

@@ -1,6 +1,6 @@
 // The game's side of the main loop. Owns the small font, the seventeen sound
-// effect slots, the loaded level music, the help page flag and the wiring of
-// the rules' seams (effects, level hooks, step hooks) to the menus, the demo
+// effect slots, the loaded level music, the help page flag, the mission
+// record waiting for its name, and the wiring of the rules' seams (effects, level hooks, step hooks) to the menus, the demo
 // list and the drawing. Which menu is current lives in app/game_menus; the
 // rules read whether it is shown from menu_shown (app/game_state), which this
 // module keeps in step with the menu's own flag.
@@ -18,6 +18,7 @@
 #include "app/levels.h"
 #include "app/player.h"
 #include "app/prefs.h"
+#include "app/records.h"
 #include "engine/gen_object.h"
 #include "engine/lnd_engine.h"
 #include "engine/lnd_font.h"
@@ -29,6 +30,7 @@
 #include "shell/wt_gl.h"
 #include "sound/wt_snd.h"
 #include "toolkit/wt_hooks.h"
+#include "toolkit/wt_paths.h"
 #include "toolkit/wt_strfile.h"
 
 #include <GL/gl.h>
@@ -49,8 +51,10 @@ constexpr int kDikLeftAlt = 56;
 constexpr int kDikRightAlt = 184;
 constexpr int kSpace = 57; // keyboard-vector entry of the space bar
 
-constexpr int kMenuMain = 0, kMenuQuitGame = 5, kMenuRestart = 7, kMenuMissions = 8, kMenuHelp = 9,
-              kMenuCharacters = 10;
+constexpr int kMenuMain = 0, kMenuRecords = 4, kMenuQuitGame = 5, kMenuEnterRecord = 6, kMenuRestart = 7,
+              kMenuMissions = 8, kMenuHelp = 9, kMenuCharacters = 10;
+// In the user's folder, beside the settings file.
+const char* const kRecordsFile = "RECORDS.INI";
 constexpr int kHelpLevel = 29;
 
 const char* const kEffectFiles[] = {
@@ -66,6 +70,13 @@ wt_font g_small_font{};
 bool g_small_loaded = false;
 wt_snd_effect* g_effects[GAME_EFFECT_SLOTS + 1] = {}; // index = slot number
 std::atomic<mus_song*> g_song{nullptr};               // read by the timer thread
+// A won mission that beat its record, kept while its name is typed
+// (level 0: none).
+struct pending_record {
+    int level, steps, character;
+};
+pending_record g_pending{};
+
 // The value of menu_shown as this module last set or saw it: a different
 // value means the rules changed it since (start_level, back_to_menus, death).
 int g_published_shown = 0;
@@ -131,6 +142,45 @@ void update_menu_state() {
     s.fullscreen = wt_dsp_fullscreen();
     const level_record* r = level_info(prefs().mission_level);
     s.mission_name = r != nullptr && r->defined ? r->name : nullptr;
+    s.entry_level = g_pending.level;
+    s.entry_steps = g_pending.steps;
+    s.entry_name = name_entry_text();
+}
+
+bool entering_name() { return g_pending.level != 0 && game_current_menu() == kMenuEnterRecord && current_shown(); }
+
+// A won mission beat its record: the game waits on the Enter High-Score menu
+// for the name. A demo playback never enters a record.
+void mission_won(int level, int steps) {
+    if (demo_playback || !record_beaten(level, steps)) return;
+    g_pending = pending_record{level, steps, pref_gender};
+    char name[RECORD_NAME_SIZE] = "";
+    if (records_last_name()[0] != '\0')
+        std::snprintf(name, sizeof name, "%s", records_last_name());
+    else
+        wt_user_name(name, sizeof name);
+    name_entry_start(name);
+    wt_inp_chars_clear(); // what was typed before is not part of the name
+    open_menu(kMenuEnterRecord, 1);
+    controls_for_menu();
+}
+
+// Keeps the pending record under the name typed (the last name when none
+// was), and lets the won mission go on.
+void keep_record() {
+    if (g_pending.level == 0) return;
+    const char* name = name_entry_text()[0] != '\0' ? name_entry_text() : records_last_name();
+    record_set(g_pending.level, g_pending.steps, name, g_pending.character);
+    records_write(kRecordsFile, g_pending.level);
+    g_pending = pending_record{};
+}
+
+// Characters typed into the window go to the name while it is typed; others
+// are dropped.
+void typed_characters() {
+    const bool typing = entering_name();
+    for (int c = wt_inp_char(); c != 0; c = wt_inp_char())
+        if (typing) name_entry_char(c);
 }
 
 bool can_draw() { return g_view != nullptr && wt_gl_active(); }
@@ -321,7 +371,8 @@ void menu_input() {
         return;
     }
     const unsigned char* a = g_links.player_actions;
-    if (a != nullptr && (a[7] || a[6])) {
+    // While a name is typed, the space bar is part of it: only Enter selects.
+    if (a != nullptr && (a[7] || (a[6] && !entering_name()))) {
         if (menu_input_event(MENU_SELECT)) play_effect(1);
         return;
     }
@@ -392,7 +443,7 @@ int game_init(wt_bitmap* view) {
     const level_hooks levels{briefing_frame, demo_list_stop, demo_list_resume, open_main_menu,
                              level_music_stop, write_preferences};
     level_set_hooks(&levels);
-    const game_step_hooks steps{demo_credits_step, open_restart_menu};
+    const game_step_hooks steps{demo_credits_step, open_restart_menu, mission_won};
     game_step_set_hooks(&steps);
 
     char small[50] = "";
@@ -414,6 +465,8 @@ int game_init(wt_bitmap* view) {
     const int display_flags = mode != nullptr ? mode->kind : (wt_gl_dedicated() ? 8 : 0);
     preferences_read(g_links.ini_file, display_flags);
     preferences_to_rules();
+    records_read(kRecordsFile);
+    g_pending = pending_record{};
 
     open_menu(kMenuMain, 0);
     in_game = game_running = demo_playback = briefing_wait = 0;
@@ -424,6 +477,7 @@ int game_init(wt_bitmap* view) {
 }
 
 void game_deinit() {
+    keep_record(); // a record beaten is kept even when the name was never confirmed
     level_end();
     write_preferences();
     gen_keyboard_free();
@@ -474,7 +528,10 @@ void game_frame() {
         draw_message(5);
     }
 
+    typed_characters();
     menu_input();
+    // However the Enter High-Score menu went away, the record is kept.
+    if (g_pending.level != 0 && !entering_name()) keep_record();
 
     update_menu_state();
     if (draw) {
@@ -524,7 +581,7 @@ void game_menu_command(int code, int event, int /*line*/) {
         }
         break;
     case 1002: open_menu(1, 1); break;
-    case 1003: open_menu(4, 1); break;
+    case 1003: open_menu(kMenuRecords, 1); break;
     case 1004:
         open_menu(kMenuHelp, 1);
         help_shown = 1;
@@ -546,6 +603,12 @@ void game_menu_command(int code, int event, int /*line*/) {
     case 11004:
         level_end();
         start_level();
+        break;
+    case 6003:
+        // The record is kept and the won mission goes on under the hidden main menu.
+        keep_record();
+        open_menu(kMenuMain, 0);
+        controls_for_menu();
         break;
     case 12004: mission_command(event); break;
     case 12008: open_menu(kMenuCharacters, 1); break;

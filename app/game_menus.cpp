@@ -1,6 +1,8 @@
 // The game's menus and messages by language, and the display hook.
 #include "app/game_menus.h"
 
+#include "app/levels.h"
+#include "app/records.h"
 #include "toolkit/wt_io.h"
 
 #include <cstdio>
@@ -20,6 +22,31 @@ menu_display_state g_state{};
 
 void set_option(wt_menu_line* line, int option) {
     line->option = option >= 0 && option < line->option_count ? option : 0;
+}
+
+// The k-th mission defined (from 1), -1 when there are fewer. The help
+// page's level is no mission.
+int nth_mission(int k) {
+    for (int level = 1; level < LEVELS_MAX - 1; ++level)
+        if (level_defined(level) && --k == 0) return level;
+    return -1;
+}
+
+// The name of character 0 or 1 as the Characters menu shows it.
+const char* character_name(int character) {
+    const wt_menu& m = g_menus[10];
+    for (int i = 0; i < m.line_count; ++i) {
+        const wt_menu_line* l = m.lines[i];
+        if (l != nullptr && l->value == 14003 + character && l->option_count > 0) return l->texts[0];
+    }
+    return "";
+}
+
+// Blanks added to a text up to `chars` characters, within the buffer.
+void pad_to(char* text, int size, int chars) {
+    int n = static_cast<int>(std::strlen(text));
+    while (n < chars && n < size - 1) text[n++] = ' ';
+    text[n] = '\0';
 }
 
 int volume_option(int volume) {
@@ -118,6 +145,19 @@ void menu_slider(char* text, int volume) {
     text[start + static_cast<size_t>(place)] = '*';
 }
 
+void record_line_text(int level, char* out, int size) {
+    if (out == nullptr || size <= 0) return;
+    const mission_record* r = record_of(level);
+    char time[32] = "-:--.--";
+    if (r != nullptr && r->steps > 0) record_time_text(r->steps, time, sizeof time);
+    if (r != nullptr && r->steps > 0)
+        std::snprintf(out, static_cast<size_t>(size), "%2d. %7s %-*s %s", level, time, RECORD_NAME_SIZE - 1, r->name,
+                      character_name(r->character));
+    else
+        std::snprintf(out, static_cast<size_t>(size), "%2d. %7s", level, time);
+    pad_to(out, size, RECORD_LINE_CHARS);
+}
+
 void game_menu_display(wt_menu*, wt_menu_line* line) {
     if (!line || line->option_count < 1) return;
     const menu_display_state& s = g_state;
@@ -141,12 +181,33 @@ void game_menu_display(wt_menu*, wt_menu_line* line) {
     case 3003:
         set_option(line, s.fullscreen ? 0 : 1);
         break;
+    case 6001: {
+        set_option(line, 0);
+        const level_record* r = level_info(s.entry_level);
+        char time[32];
+        record_time_text(s.entry_steps, time, sizeof time);
+        std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s %s", r != nullptr && r->name ? r->name : "", time);
+        break;
+    }
+    case 6002:
+        set_option(line, 0);
+        std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s_", s.entry_name ? s.entry_name : "");
+        pad_to(line->texts[0], MENU_MAX_TEXT, RECORD_NAME_SIZE);
+        break;
     case 12004:
         set_option(line, 0);
         if (s.mission_name)
             std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s", s.mission_name);
         break;
     default:
+        if (line->value > 4100 && line->value < 4100 + LEVELS_MAX) {
+            set_option(line, 0);
+            const int level = nth_mission(line->value - 4100);
+            if (level > 0)
+                record_line_text(level, line->texts[0], MENU_MAX_TEXT);
+            else
+                std::snprintf(line->texts[0], MENU_MAX_TEXT, " ");
+        }
         break;
     }
 }

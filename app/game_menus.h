@@ -1,7 +1,7 @@
 // The game's eleven menus (loaded from the menu file of the current
 // language), the current menu, the on-screen message set, the language
 // change that reloads both (and the levels), and the menu display hook that
-// shows the game's state in the menu lines.
+// shows the game's state and the mission records in the menu lines.
 #pragma once
 
 #include "app/messages.h"
@@ -48,14 +48,26 @@ struct menu_display_state {
     int music_volume, effects_volume; // 0..100, -1 no device, -2 switched off
     int fullscreen;
     const char* mission_name; // NAME of the level Mission Level chooses
+    int entry_level, entry_steps; // the record whose name is typed (level 0: none)
+    const char* entry_name;       // the name typed so far
 };
 menu_display_state& game_menu_state();
 
 // The display hook: sets the shown option of a line from the state, within
-// the options the line has, and moves the volume sliders.
+// the options the line has, and moves the volume sliders. The High-Scores
+// lines 4101, 4102 ... show the records of the first, second ... mission
+// defined; the Enter High-Score lines 6001 and 6002 show the mission with
+// its new time and the name being typed.
 void game_menu_display(wt_menu* menu, wt_menu_line* line);
 
 // Puts the slider marker of a volume into a track: the run after the last
 // blank or full stop of the text; '*' becomes '-' and one '*' goes at
 // volume / 10 - 1 (the first place below 11, the last when the track is short).
 void menu_slider(char* text, int volume);
+
+// Text of a High-Scores line for `level`: "LL. m:ss.hh NAME CHARACTER", or
+// "LL. -:--.--" without a record, padded with blanks to RECORD_LINE_CHARS so
+// that every line fills its box alike in a fixed-pitch font; the
+// character's name is the Characters menu's line for it.
+constexpr int RECORD_LINE_CHARS = 29;
+void record_line_text(int level, char* out, int size);

@@ -5,8 +5,10 @@
 #include "app/enemies.h"
 #include "app/game_state.h"
 #include "app/level.h"
+#include "app/object_kinds.h"
 #include "app/particles.h"
 #include "app/player.h"
+#include "app/state_hash.h"
 #include "engine/gen_object.h"
 #include "engine/gen_texture.h"
 #include "engine/lnd_engine.h"
@@ -21,19 +23,7 @@ namespace {
 constexpr int kDikP = 25;
 game_step_hooks g_hooks{};
 
-struct hasher {
-    uint64_t h = 14695981039346656037ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; i++) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
-};
-
-void hash_player(hasher& hs) {
+void hash_player(state_hash& hs) {
     const player_state& p = player;
     for (double v : p.player_pos) hs.add(v);
     for (double v : p.player_prev_pos) hs.add(v);
@@ -49,36 +39,7 @@ void hash_player(hasher& hs) {
     for (int v : ints) hs.add(v);
 }
 
-void hash_enemies(hasher& hs) {
-    if (enemies == nullptr) {
-        hs.add(int32_t(-1));
-        return;
-    }
-    for (int i = 0; i < ENEMIES_MAX; i++) {
-        const enemy_slot& e = enemies[i];
-        hs.add(e.active);
-        if (!e.active) continue;
-        const int ints[] = {e.state, e.object, e.shadow, e.path_length, e.path_index, e.pose};
-        for (int v : ints) hs.add(v);
-        for (double v : e.home) hs.add(v);
-        for (double v : e.position) hs.add(v);
-        for (double v : e.target) hs.add(v);
-        const float reals[] = {e.target_angle, e.push_end_angle, e.push_angle, e.push_speed, e.start_angle,
-                               e.cooldown, e.hover_phase, e.bounce_speed, e.bounce_start_speed, e.squash_length,
-                               e.scale[0], e.scale[1], e.scale[2]};
-        for (float v : reals) hs.add(v);
-        hs.add(e.alerted);
-        hs.add(e.launch_phase);
-        for (int k = 0; e.path != nullptr && k < e.path_length; k++) {
-            hs.add(e.path[k].object);
-            hs.add(e.path[k].x);
-            hs.add(e.path[k].y);
-            hs.add(e.path[k].z);
-        }
-    }
-}
-
-void hash_particles(hasher& hs) {
+void hash_particles(state_hash& hs) {
     for (const particle& p : particles) {
         hs.add(p.active);
         if (!p.active) continue;
@@ -106,9 +67,12 @@ void game_step() {
     game_time += 0.1;
     lnd_update(1.0f);
     gen_tex_animate(0.01f);
+    const int was_won = player.level_done;
     player_step();
     particles_step();
     get_next_key();
+    if (!was_won && player.level_done && g_hooks.mission_won != nullptr)
+        g_hooks.mission_won(current_level, player.level_steps);
     if (demo_playback && g_hooks.demo_credits_step != nullptr) g_hooks.demo_credits_step();
     game_steps++;
 }
@@ -126,7 +90,7 @@ void game_after_steps() {
 }
 
 uint64_t game_state_hash() {
-    hasher hs;
+    state_hash hs;
     // Flags that only tell how the steps are driven (a playback stops running
     // after its last step) stay out, so that live, recorded and replayed runs agree.
     const int flags[] = {current_level, in_game, paused, player_start, player_shadow};
@@ -144,19 +108,15 @@ uint64_t game_state_hash() {
         if (gen_global_var_record(n, &v)) hs.add(v.value);
     }
     if (gen_obj_is_inited()) {
-        const int count = gen_obj_count();
-        hs.add(count);
-        for (int pos = 0; pos < count; pos++) {
-            gen_obj_get_object_search_position(pos);
-            const int n = gen_obj_get_next();
-            if (n < 0) break;
-            gen_object o;
-            if (!gen_obj_get(n, &o)) continue;
-            hs.add(n);
-            hs.bytes(&o, sizeof o);
-        }
+        hs.add(gen_obj_count());
+        walk_objects(
+            [&hs](int n, const gen_object& o) {
+                hs.add(n);
+                hs.bytes(&o, sizeof o);
+            },
+            walk_scope::present);
     }
-    hash_enemies(hs);
+    enemies_hash(hs);
     hash_particles(hs);
     return hs.h;
 }

@@ -20,6 +20,8 @@ void game_after_steps();
 struct game_step_hooks {
     void (*demo_credits_step)(); // each step in demo playback
     void (*open_restart_menu)(); // the death sequence is over
+    // The step in which the mission is won, with its win time in steps.
+    void (*mission_won)(int level, int steps);
 };
 void game_step_set_hooks(const game_step_hooks* hooks);
 

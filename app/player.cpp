@@ -8,6 +8,7 @@
 #include "app/game_state.h"
 #include "app/level.h"
 #include "app/levels.h"
+#include "app/object_kinds.h"
 #include "app/particles.h"
 #include "engine/gen_mem.h"
 #include "engine/gen_math.h"
@@ -81,8 +82,6 @@ void push_away(double ox, double oz, float distance) {
     player.player_pos[2] += -distance * std::cos(a - 1.57075f);
 }
 
-bool hazard_type(int type) { return (type >= 200 && type <= 209) || (type >= 220 && type <= 289); }
-
 void restore_previous_xz() {
     player.player_pos[0] = player.player_prev_pos[0];
     player.player_pos[2] = player.player_prev_pos[1];
@@ -94,25 +93,34 @@ int platform_slot(const gen_object& o) {
     return object_movement_type(o) != 0 ? int(o.skill[7]) : -1;
 }
 
+bool pickable(int type) {
+    return object_is(type, object_kind::energy) || object_is(type, object_kind::full_energy) ||
+           object_is(type, object_kind::key);
+}
+
+void hide_barriers() {
+    hide_object_types(object_kind_low(object_kind::barrier), object_kind_high(object_kind::barrier));
+}
+
 void pick_up(gen_object& o) {
     const int type = o.type;
-    if (type == 297 || type == 298) {
+    if (object_is(type, object_kind::energy) || object_is(type, object_kind::full_energy)) {
         if (player.player_energy >= 3) return;
-        if (type == 297) player.player_energy += 1;
+        if (object_is(type, object_kind::energy)) player.player_energy += 1;
         else player.player_energy = 3;
-        particle_ring(16, float(o.x), float(o.y), float(o.z), 5.0f, -0.02f, 0.6f, 0.0f);
+        particle_ring(object_kind_low(object_kind::energy_sparkle), float(o.x), float(o.y), float(o.z), 5.0f, -0.02f, 0.6f, 0.0f);
         o.x = o.y = o.z = -99999.0;
         player.energy_hud_timer = 250;
         play_effect(17);
-    } else if (type == 299) {
-        particle_ring(17, float(o.x), float(o.y), float(o.z), 5.0f, -0.02f, 0.6f, 0.0f);
+    } else if (object_is(type, object_kind::key)) {
+        particle_ring(object_kind_low(object_kind::key_sparkle), float(o.x), float(o.y), float(o.z), 5.0f, -0.02f, 0.6f, 0.0f);
         o.x = o.y = o.z = -99999.0;
         player.keys_left -= 1;
         player.key_message_timer = 250;
         if (player.keys_left > 0) {
             play_effect(11);
         } else {
-            hide_object_types(70, 79);
+            hide_barriers();
             play_effect(16);
         }
     }
@@ -130,12 +138,12 @@ void collide_cylinder(gen_object& o, double d2) {
         }
         return;
     }
-    if (o.type != 297 && o.type != 298 && o.type != 299) {
+    if (!pickable(o.type)) {
         push_away(o.x, o.z, 1.5f);
         const double px = player.player_prev_pos[0] - o.x, pz = player.player_prev_pos[1] - o.z;
         if (px * px + pz * pz < double(radius) * radius && player.vspeed > 0) player.vspeed = 0;
     }
-    if (hazard_type(o.type)) player_hurt(1);
+    if (object_is(o.type, object_kind::hazard)) player_hurt(1);
     pick_up(o);
 }
 
@@ -192,7 +200,7 @@ void collide_box(const gen_object& o, int shape) {
         if (in_rectangle(o, A, o.skill[2], o.skill[3], player.player_pos[0], player.player_pos[2]) &&
             player.vspeed > 0)
             player.vspeed = 0;
-        if (hazard_type(o.type)) player_hurt(1);
+        if (object_is(o.type, object_kind::hazard)) player_hurt(1);
         return;
     }
     const float inner_length = shape == 2 ? o.skill[2] - 14 : 0.4f * o.skill[2];
@@ -212,14 +220,10 @@ void write_back(int n, gen_object& o) {
     gen_obj_set(n, &o);
 }
 
+// Objects created meanwhile (the particles of a pick-up) are visited too.
 void collision_pass() {
-    for (int pos = 0;; pos++) {
-        gen_obj_get_object_search_position(pos);
-        const int n = gen_obj_get_next();
-        if (n < 0) break;
-        gen_object o;
-        if (!gen_obj_get(n, &o)) continue;
-        if (o.skill[0] == PLAYER_OBJECT_MARK) continue;
+    walk_objects([](int n, gen_object& o) {
+        if (o.skill[0] == PLAYER_OBJECT_MARK) return;
         o.animation_phase += 0.001f;
         const float s0 = o.skill[0];
         const int shape = std::isfinite(s0) && std::fabs(s0) < 1e6f ? int(s0) : -1;
@@ -234,7 +238,7 @@ void collision_pass() {
         }
         enemy_step(n, &o);
         write_back(n, o);
-    }
+    });
 }
 
 void read_direction_keys() {
@@ -362,7 +366,7 @@ void update_shadow(float ground, bool on_platform) {
     s.z = z;
     s.angle_y = 0;
     gen_object_type t{};
-    if (gen_obj_get_type(5, &t)) {
+    if (gen_obj_get_type(object_kind_low(object_kind::shadow), &t)) {
         const float k = std::fmax(0.2f, 1.0f - float(player.player_pos[1] - (ground - 0.5)) * 0.01f);
         s.scale_x = t.scale_x * k;
         s.scale_y = t.scale_y * k;
@@ -478,7 +482,7 @@ void celebration(int jump) {
         p.vy = 0.05f;
         p.vz = -0.6f * std::cos(a);
         p.fade = -0.02f;
-        particle_emit(18, &p);
+        particle_emit(object_kind_low(object_kind::celebration), &p);
     }
 }
 
@@ -496,15 +500,11 @@ float terrain_slope(double x, double z, float b, float distance) {
 }
 
 void hide_object_types(int low, int high) {
-    for (int pos = 0;; pos++) {
-        gen_obj_get_object_search_position(pos);
-        const int n = gen_obj_get_next();
-        if (n < 0) break;
-        gen_object o;
-        if (!gen_obj_get(n, &o) || o.type < low || o.type > high) continue;
+    walk_objects([low, high](int n, gen_object& o) {
+        if (o.type < low || o.type > high) return;
         o.x = o.y = o.z = -99999.0;
         gen_obj_set(n, &o);
-    }
+    });
 }
 
 void player_init() {
@@ -575,7 +575,7 @@ void level_won() {
             if (!e.active || e.shadow < 0) continue;
             gen_object o;
             // The partner figure keeps its shadow, whichever of the two figure types it has.
-            if (gen_obj_get(e.object, &o) && o.in_use && (o.type == 1 || o.type == 2)) continue;
+            if (gen_obj_get(e.object, &o) && o.in_use && object_is(o.type, object_kind::figure)) continue;
             gen_object s;
             if (gen_obj_get(e.shadow, &s) && s.in_use) gen_obj_destroy(e.shadow);
             e.shadow = -1;
@@ -583,23 +583,19 @@ void level_won() {
         // Slots of the objects destroyed below act no more.
         for (int i = 0; i < ENEMIES_MAX; i++) {
             gen_object o;
-            if (enemies[i].active && gen_obj_get(enemies[i].object, &o) && o.type >= 200) enemies[i].active = 0;
+            if (enemies[i].active && gen_obj_get(enemies[i].object, &o) && object_is(o.type, object_kind::creature))
+                enemies[i].active = 0;
         }
     }
-    for (int pos = 0;;) {
-        gen_obj_get_object_search_position(pos);
-        const int n = gen_obj_get_next();
-        if (n < 0) break;
-        gen_object o;
-        if (gen_obj_get(n, &o) && o.type >= 200) {
-            gen_obj_destroy(n); // the last live object takes this position
-        } else {
-            pos++;
-        }
-    }
+    walk_objects([](int n, const gen_object& o) {
+        if (!object_is(o.type, object_kind::creature)) return walk_next::go_on;
+        gen_obj_destroy(n);
+        return walk_next::removed;
+    });
 }
 
 void player_step() {
+    if (!player.level_done) player.level_steps++;
     player.platform_object = -1;
     player.platform_top = kNoPlatform;
     if (player.dying) {
@@ -636,7 +632,7 @@ void player_step() {
     } else {
         player.player_pos[1] = ground;
         if (player.vspeed <= -0.7f * player.jump_speed)
-            particle_ring(15, float(player.player_pos[0]), float(player.player_pos[1]), float(player.player_pos[2]),
+            particle_ring(object_kind_low(object_kind::dust), float(player.player_pos[0]), float(player.player_pos[1]), float(player.player_pos[2]),
                           5.0f, 0.06f, 1.0f, 0.0f);
         player.in_air = 0;
         player.jump_pose = 0;

@@ -40,6 +40,7 @@ struct player_state {
     float idle_time, idle_turn_rate;
     int idle_pose;
     float celebration_angle;
+    int level_steps; // steps run in this level: the win time when the mission is won
 };
 
 extern player_state player;

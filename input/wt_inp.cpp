@@ -1,6 +1,7 @@
 // Input device module "Input": owns the keyboard, mouse and joystick arrays,
 // the acquired/released state, the mouse threshold and the joystick's
-// calibration verdict. Devices come from the platform layer: the keyboard by
+// calibration verdict, and the queue of characters typed into the window.
+// Devices come from the platform layer: the keyboard by
 // scan code, relative mouse motion and buttons, and SDL game pads.
 #include "input/wt_inp.h"
 
@@ -51,6 +52,19 @@ int g_joystick_disabled = 0; // the calibration check failed
 unsigned char g_keyboard[256];
 unsigned char g_mouse[WT_INP_DEVICE_BYTES];
 unsigned char g_joystick[WT_INP_DEVICE_BYTES];
+unsigned char g_chars[WT_INP_CHARS]; // a ring: g_char_count from g_char_first
+int g_char_first = 0, g_char_count = 0;
+
+// A full queue drops its oldest character; 0 is no character.
+void push_char(unsigned char c) {
+    if (c == 0) return;
+    if (g_char_count == WT_INP_CHARS) {
+        g_char_first = (g_char_first + 1) % WT_INP_CHARS;
+        g_char_count--;
+    }
+    g_chars[(g_char_first + g_char_count) % WT_INP_CHARS] = c;
+    g_char_count++;
+}
 
 void clear_arrays() {
     std::memset(g_keyboard, 0, sizeof g_keyboard);
@@ -113,6 +127,7 @@ int wt_inp_init(wt_inp_config* config) {
     g_cfg = config;
     g_released = 0;
     g_joystick_disabled = 0;
+    wt_inp_chars_clear();
     clear_arrays();
     g_started = 1;
     wt_set_input_acquire_hook(acquire_hook);
@@ -190,10 +205,27 @@ unsigned char wt_inp_key(int code) {
     return code >= 0 && code < 256 ? g_keyboard[code] : 0;
 }
 
+int wt_inp_char() {
+    if (g_char_count == 0) return 0;
+    const int c = g_chars[g_char_first];
+    g_char_first = (g_char_first + 1) % WT_INP_CHARS;
+    g_char_count--;
+    return c;
+}
+
+void wt_inp_chars_clear() {
+    g_char_first = g_char_count = 0;
+}
+
 plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
                          plat_lparam lparam) {
     (void)lparam;
     switch (message) {
+    case WM_CHAR: push_char(static_cast<unsigned char>(wparam & 0xFF)); break;
+    case WM_KEYDOWN:
+        // The Backspace key makes no WM_CHAR here: it is queued as one.
+        if (wparam == VK_BACK) push_char(8);
+        break;
     case WM_ACTIVATE: wt_inp_acquire(static_cast<int>(wparam)); break;
     case WM_SETFOCUS:
     case WM_LBUTTONDOWN: plat_msg_post(window, kAcquireMessage, 0, 0); break;

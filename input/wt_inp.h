@@ -7,7 +7,8 @@
 // Mouse: 38 bytes; 0 up, 1 down, 2 left, 3 right (movement beyond the
 // threshold), 6..9 buttons 1..4 (128 while held). Joystick: 38 bytes; 0..3
 // the four directions (1..32), 6..8 buttons 1..3 (128 while held).
-// Main thread only.
+// Characters typed into the window (WM_CHAR, Windows-1252) wait in a short
+// queue until the game takes them. Main thread only.
 #pragma once
 
 #include "platform/plat_msg.h"
@@ -36,6 +37,14 @@ int wt_inp_any_pressed();
 unsigned char wt_inp_key(int code);
 plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
                          plat_lparam lparam);
+
+// The next character typed into the window, oldest first: a Windows-1252
+// byte of WM_CHAR, or 8 for the Backspace key; 0 when none waits. The queue
+// keeps the WT_INP_CHARS latest.
+constexpr int WT_INP_CHARS = 32;
+int wt_inp_char();
+// Forgets the characters waiting.
+void wt_inp_chars_clear();
 
 // The state arrays (read by the player module) and the device flags.
 unsigned char* wt_inp_keyboard();

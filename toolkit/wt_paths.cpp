@@ -135,3 +135,21 @@ void wt_paths_set_executable(const char* path) {
     g_exe_path_set = path != nullptr;
     g_exe_path = path ? path : "";
 }
+
+int wt_user_name(char* out, int size) {
+    if (out == nullptr || size <= 0) return 0;
+    out[0] = '\0';
+    const char* name = getlogin();
+    if (name == nullptr || name[0] == '\0') name = std::getenv("USER");
+    if (name == nullptr || name[0] == '\0') {
+        const passwd* pw = getpwuid(getuid());
+        name = pw != nullptr ? pw->pw_name : nullptr;
+    }
+    if (name == nullptr) return 0;
+    // Only printable ASCII is taken: the game's texts are Windows-1252.
+    int n = 0;
+    for (const char* p = name; *p != '\0' && n < size - 1; ++p)
+        if (*p >= 0x20 && *p < 0x7F) out[n++] = *p;
+    out[n] = '\0';
+    return n > 0 ? 1 : 0;
+}

@@ -1,6 +1,6 @@
 // Where the game's files are: the data folder it reads and the folder it
 // writes its own files in (settings, error.txt, Warning.txt, snapshots,
-// recorded demos).
+// recorded demos), and the name of the user it works for.
 //
 // Started in a folder that holds the game's data (RESOURCE.DAT or
 // DATA/TEXTS.TXT), everything stays in that folder. Started anywhere else,
@@ -21,6 +21,10 @@ int wt_paths_setup(const char* installed_data_dir);
 // The folder data is read from when a file is not in the working folder, an
 // absolute path ending in '/' ("" when the program runs in its data folder).
 const char* wt_paths_data_dir();
+
+// The user's login name (the login, else $USER, else the account's name),
+// its printable ASCII characters cut to size - 1. 1 when one was found.
+int wt_user_name(char* out, int size);
 
 // Tests: the path taken for the running program's executable (null: the real
 // one).

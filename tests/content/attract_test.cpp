@@ -162,7 +162,7 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
         init_levels_information("data\\levels.ENG");
         g_over = 0;
         demo_set_over_hook(count_over);
-        const game_step_hooks credits{demo_credits_step, nullptr};
+        const game_step_hooks credits{demo_credits_step, nullptr, nullptr};
         game_step_set_hooks(&credits);
         menu_shown = 0;
         // What ran before (in the attract mode: other demos) leaves counts

@@ -8,6 +8,7 @@
 // Without --snapshot the screen stays in a window until it is closed (Escape).
 #include "app/briefing.h"
 #include "app/game_menus.h"
+#include "app/records.h"
 #include "app/levels.h"
 #include "app/messages.h"
 #include "gui2d/wt_font.h"
@@ -235,6 +236,13 @@ int main(int argc, char** argv) {
     st.mission_name = nullptr;
     language_changed();
     if (const level_record* l = level_info(1)) st.mission_name = l->name;
+    // The records kept in this folder fill the High-Scores menu; Enter
+    // High-Score shows mission 1 won in 42.17 seconds under the last name.
+    records_read("RECORDS.INI");
+    name_entry_start(records_last_name());
+    st.entry_level = 1;
+    st.entry_steps = 4217;
+    st.entry_name = name_entry_text();
 
     int rc = 0;
     bool quit = false, drawn = false;

@@ -43,10 +43,11 @@ const std::map<std::string, Tr>& words() {
         {"quit_q", {"Quit Kwendo?", "Quitter Kwendo ?", "Kwendo beenden?", "¿Salir de Kwendo?", "Uscire da Kwendo?", "Sair do Kwendo?"}},
         {"yes", {"Yes", "Oui", "Ja", "Sí", "Sì", "Sim"}},
         {"no", {"No", "Non", "Nein", "No", "No", "Não"}},
-        {"no_scores", {"No scores kept", "Aucun score gardé", "Keine Punktestände", "Sin récords guardados", "Nessun punteggio", "Sem recordes guardados"}},
+        {"records", {"Mission records", "Records des missions", "Missionsrekorde", "Récords de las misiones", "Record delle missioni", "Recordes das missões"}},
         {"leave_q", {"Leave the mission?", "Quitter la mission ?", "Mission verlassen?", "¿Abandonar la misión?", "Abbandonare la missione?", "Abandonar a missão?"}},
-        {"new_score", {"New high score", "Nouveau record", "Neuer Rekord", "Nuevo récord", "Nuovo record", "Novo recorde"}},
-        {"well_played", {"Well played!", "Bien joué !", "Gut gespielt!", "¡Bien jugado!", "Ben fatto!", "Muito bem!"}},
+        {"new_score", {"New mission record!", "Nouveau record !", "Neuer Rekord!", "¡Nuevo récord!", "Nuovo record!", "Novo recorde!"}},
+        {"type_name", {"Type your name", "Tapez votre nom", "Gib deinen Namen ein", "Escribe tu nombre", "Scrivi il tuo nome", "Escreve o teu nome"}},
+        {"keep", {"Keep the record", "Garder le record", "Rekord speichern", "Guardar el récord", "Salva il record", "Guardar o recorde"}},
         {"lost", {"You did not make it", "Mission échouée", "Nicht geschafft", "No lo has logrado", "Non ce l'hai fatta", "Não conseguiste"}},
         {"again", {"Try again", "Réessayer", "Noch einmal", "Reintentar", "Riprova", "Tentar de novo"}},
         {"to_menus", {"Back to the menus", "Retour aux menus", "Zurück zu den Menüs", "Volver a los menús", "Torna ai menu", "Voltar aos menus"}},
@@ -86,6 +87,7 @@ struct Line {
     int notif;
     int align;
     std::vector<std::string> options; // already Windows-1252
+    int font = 1;                     // 1 proportional, 2 fixed pitch
 };
 
 struct Menu {
@@ -140,17 +142,26 @@ std::vector<Menu> menus(int l) {
                      1, 18, 6, -1, 3006, 0});
     m.push_back(Menu{"Quit", {text(w("quit_q")), item(4001, w("yes")), item(4002, w("no"))}, 3, 18, 8,
                      -1, 4002, 0});
+    // Mission records: lines 4101, 4102 ... show the first, second ...
+    // mission's record, filled in by the game in a fixed-pitch font at a
+    // constant length (RECORD_LINE_CHARS), which the placeholder keeps.
+    auto record = [](int value) { return Line{2, value, 0, 2, {"99. 9:59.99 MMMMMMMMMMMM MMMM"}, 2}; };
     m.push_back(Menu{"High-Scores",
-                     {text(w("scores")), text(w("no_scores")), text(" "), text(" "), text(" "),
-                      item(5006, w("back"))},
-                     6, 18, 4, -1, 5006, 0});
+                     {text(w("records")), text(" "), record(4101), record(4102), record(4103), record(4104),
+                      record(4105), text(" "), item(5006, w("back"))},
+                     9, 14, 4, -1, 5006, 0});
     m.push_back(Menu{"Quit Game",
                      {text(w("leave_q")), text(" "), text(" "), item(11005, w("yes")),
                       item(6005, w("no"))},
                      5, 18, 4, -1, 6005, 0});
+    // A won mission's new record: 6001 shows the mission and its time, 6002
+    // the name being typed (a fixed-pitch line of a name's length and the
+    // cursor); selecting 6003, escape or the time-out keeps the record.
     m.push_back(Menu{"Enter High-Score",
-                     {text(w("new_score")), text(w("well_played")), item(7002, w("back"))}, 3, 18,
-                     6, -1, 7002, 0});
+                     {text(w("new_score")), Line{2, 6001, 0, 1, {"The Green Valley 0:00.00"}},
+                      text(w("type_name")), Line{2, 6002, 0, 1, {"MMMMMMMMMMMM_"}, 2}, text(" "),
+                      item(6003, w("keep"))},
+                     6, 16, 4, -1, 6003, 600000});
     m.push_back(Menu{"Restart",
                      {text(w("lost")), text(" "), text(" "), item(11004, w("again")),
                       item(11005, w("to_menus"))},
@@ -213,7 +224,7 @@ std::vector<TextSection> menu_file(const BuiltFont& font, int lang) {
                 put(key2("Value", k), std::to_string(line.value));
                 put(key2("Notif", k), std::to_string(line.notif));
             }
-            put(key2("Font", k), "1");
+            put(key2("Font", k), std::to_string(line.font));
             put(key2("Align", k), std::to_string(line.align));
             if (line.options.size() == 1) {
                 put(key2("Line", k), line.options[0]);
