@@ -47,9 +47,8 @@ void dsp_set_ready(dsp_state& s, int ready) {
 void dsp_refresh_copies(const dsp_state& s) {
     if (!s.config) return;
     if (s.config->mode_copy) {
-        int32_t kind = s.config->mode_copy->kind & 8;
         *s.config->mode_copy = dsp_cur(s);
-        s.config->mode_copy->kind |= kind;
+        if (wt_gl_dedicated()) s.config->mode_copy->kind |= 8;
     }
     if (s.config->view_copy) *s.config->view_copy = s.view;
 }
@@ -142,7 +141,11 @@ int wt_dsp_color16() {
     return g_state.color16;
 }
 const wt_dsp_mode* wt_dsp_current_mode() {
-    return &dsp_cur(g_state);
+    // The table holds the display's modes as listed; the driver's kind is
+    // known only once the context exists, and is added here.
+    g_state.published = dsp_cur(g_state);
+    if (wt_gl_dedicated()) g_state.published.kind |= 8;
+    return &g_state.published;
 }
 wt_dsp_config* wt_dsp_get_config() {
     return g_state.config;

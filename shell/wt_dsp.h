@@ -134,6 +134,8 @@ int wt_dsp_started();
 int wt_dsp_fullscreen();
 int wt_dsp_minimized();
 int wt_dsp_color16();
+// The current mode; its kind has bit 8 once the OpenGL driver is known to be
+// a hardware one (the game's Sky and Fog defaults read it).
 const wt_dsp_mode* wt_dsp_current_mode();
 wt_dsp_config* wt_dsp_get_config();
 

@@ -29,6 +29,9 @@ struct dsp_state {
     wt_dsp_mode modes[WT_DSP_MAX_MODES]{};
     int count = 0;
     int current = -1, last_windowed = -1, last_fullscreen = -1, desktop = -1;
+    // The current mode as other modules read it: its kind carries bit 8 once
+    // the OpenGL driver is known to be a hardware one.
+    wt_dsp_mode published{};
     bool keep_all = false;
     dsp_saved_resolution saved;
 

@@ -20,6 +20,8 @@ int g_active = 0;
 int g_ready = 0;
 int g_dedicated = 0;
 std::string g_renderer, g_vendor;
+std::string g_pretend;
+bool g_pretending = false;
 
 std::string gl_text(GLenum name) {
     const GLubyte* s = glGetString(name);
@@ -54,7 +56,15 @@ int wt_gl_create(plat_hwnd window) {
 void wt_gl_begin() {
     if (!g_active) {
         // Headless runs have no context: everything but drawing goes on.
-        if (plat_headless() || !wt_gl_create(wt_wnd_window())) return;
+        if (plat_headless() || !wt_gl_create(wt_wnd_window())) {
+            if (g_pretending && g_renderer.empty()) {
+                g_renderer = g_pretend;
+                g_dedicated = wt_gl_classify(g_renderer.c_str());
+                wt_dsp_config* dc = wt_dsp_get_config();
+                if (g_dedicated && dc && dc->mode_copy) dc->mode_copy->kind |= 8;
+            }
+            return;
+        }
         g_active = 1;
         g_renderer = gl_text(GL_RENDERER);
         g_vendor = gl_text(GL_VENDOR);
@@ -100,6 +110,11 @@ int wt_gl_adopt_current() {
         gen_gl_set_ready(1);
     }
     return g_active;
+}
+
+void wt_gl_pretend_renderer(const char* name) {
+    g_pretending = name != nullptr;
+    g_pretend = name ? name : "";
 }
 
 void wt_gl_end() {

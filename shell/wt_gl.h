@@ -43,3 +43,8 @@ int wt_gl_adopt_current();
 
 // Forgets the context (shutdown and tests).
 void wt_gl_end();
+
+// Tests: a renderer name that a run without a context (headless) classifies
+// as its driver's at the first mode application, so that what depends on the
+// classification is seen as on a real display. Null: none (the default).
+void wt_gl_pretend_renderer(const char* name);
