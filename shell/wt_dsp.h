@@ -88,6 +88,17 @@ void wt_dsp_window_rect(wt_dsp_frame* rect, int* client_width, int* client_heigh
 // The full-screen view rectangle.
 wt_dsp_frame wt_dsp_full_rect();
 
+// The client size of a first start (no saved window position) on a desktop
+// whose work area is work_width x work_height: the largest whole multiple of
+// the default size (320 x 240) that fits in 85 % of the work area, never
+// less than the default size.
+void wt_dsp_first_window_size(int work_width, int work_height, int* width, int* height);
+
+// The largest rectangle with the proportions of the default size (4:3) in a
+// screen of width x height, centred: the full-screen view unless the player
+// sized it otherwise. Black stays around it.
+wt_dsp_frame wt_dsp_aspect_frame(int width, int height);
+
 // Menu commands 50004 (16-bit colour), 50005 (standard size) and
 // 50100 + index (resolution index of the list).
 void wt_dsp_toggle_color16();

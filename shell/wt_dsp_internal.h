@@ -110,5 +110,7 @@ void dsp_detach_menu();
 void dsp_attach_menu();
 
 // View (wt_dsp_view.cpp).
+// The largest 4:3 view inside mode m less the full-screen margins.
+wt_dsp_frame dsp_mode_view_frame(const wt_dsp_mode& m);
 // Sets the view's size, keeping the pixels zeroed; false when memory runs out.
 bool dsp_set_view_size(dsp_state& s, int width, int height);

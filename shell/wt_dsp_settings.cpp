@@ -36,19 +36,28 @@ void wt_dsp_read_settings() {
             s.saved.valid = true;
         }
     }
-    // The default window: a 320 x 240 client, centred unless the
+    // A first start: the largest whole multiple of the default size that
+    // fits the work area with room to spare, centred in it unless the
     // configuration gives a position.
+    int ax, ay, aw, ah;
+    plat_work_area(&ax, &ay, &aw, &ah);
+    int cw, ch;
+    wt_dsp_first_window_size(aw, ah, &cw, &ch);
+    const wt_wnd_config* c = dsp_wcfg();
+    int dx = c && c->x >= 0 ? c->x : ax + (aw - cw) / 2;
+    int dy = c && c->y >= 0 ? c->y : ay + (ah - ch) / 2;
+    char window_default[96];
+    std::snprintf(window_default, sizeof window_default, "%d,%d,%d,%d", dx, dy, cw, ch);
+    // Full screen shows the largest 4:3 view of the desktop's screen.
     int sw, sh;
     plat_screen_size(&sw, &sh);
-    int dx = dsp_wcfg() && dsp_wcfg()->x >= 0 ? dsp_wcfg()->x : (sw - dsp_default_w()) / 2;
-    int dy = dsp_wcfg() && dsp_wcfg()->y >= 0 ? dsp_wcfg()->y : (sh - dsp_default_h()) / 2;
-    char fallback[96];
-    std::snprintf(fallback, sizeof fallback, "%ld,%ld,%ld,%ld", static_cast<long>(dx),
-                  static_cast<long>(dy), static_cast<long>(dsp_default_w()),
-                  static_cast<long>(dsp_default_h()));
+    const wt_dsp_frame full = wt_dsp_aspect_frame(sw, sh);
+    char full_default[96];
+    std::snprintf(full_default, sizeof full_default, "%d,%d,%d,%d", full.left, full.top,
+                  full.right - full.left, full.bottom - full.top);
     long v[4];
     if (!wt_io_get_string("Display", "WindowPosition", text, sizeof text, ini))
-        std::snprintf(text, sizeof text, "%s", fallback);
+        std::snprintf(text, sizeof text, "%s", window_default);
     if (parse4(text, v)) {
         s.fullscreen = 0;
         s.client_w = static_cast<int>(std::clamp(v[2], 0L, 32767L));
@@ -61,9 +70,9 @@ void wt_dsp_read_settings() {
     if (wt_io_get_int("Display", "Fullscreen", &fs, ini))
         s.fullscreen = fs ? 1 : 0;
     else
-        s.fullscreen = dsp_wcfg() ? (dsp_wcfg()->default_fullscreen ? 1 : 0) : 0;
+        s.fullscreen = c ? (c->default_fullscreen ? 1 : 0) : 0;
     if (!wt_io_get_string("Display", "FullPosition", text, sizeof text, ini))
-        std::snprintf(text, sizeof text, "%s", fallback);
+        std::snprintf(text, sizeof text, "%s", full_default);
     if (parse4(text, v))
         s.frame = wt_dsp_frame{clamp16(v[0]), clamp16(v[1]), clamp16(v[0] + v[2]),
                                clamp16(v[1] + v[3])};

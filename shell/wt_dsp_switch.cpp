@@ -40,9 +40,9 @@ void full_marked(int mark) {
     if (index >= 0) {
         s.fullscreen = 1;
         wt_dsp_switch(index);
-        const wt_dsp_mode& m = dsp_cur(s);
-        wt_dsp_resize(&s.view, m.width - dsp_margin_x() - s.view.width,
-                      m.height - dsp_margin_y() - s.view.height, &s.frame);
+        const wt_dsp_frame f = dsp_mode_view_frame(dsp_cur(s));
+        wt_dsp_resize(&s.view, f.right - f.left - s.view.width, f.bottom - f.top - s.view.height,
+                      &s.frame);
     }
     dsp_post(WM_LBUTTONDOWN);
 }
@@ -84,15 +84,10 @@ int wt_dsp_apply_mode() {
     wt_dsp_fit_window(s.window.left, s.window.top, s.client_w, s.client_h, nullptr);
     wt_dsp_update_menus();
     if (s.fullscreen) {
+        // A view that does not fit the mode becomes the mode's largest 4:3 view.
         int mw = m.width - dsp_margin_x(), mh = m.height - dsp_margin_y();
-        if (s.frame.right - s.frame.left > mw) {
-            s.frame.left = dsp_margin_x() / 2;
-            s.frame.right = m.width - dsp_margin_x() / 2;
-        }
-        if (s.frame.bottom - s.frame.top > mh) {
-            s.frame.top = dsp_margin_y() / 2;
-            s.frame.bottom = m.height - dsp_margin_y() / 2;
-        }
+        if (s.frame.right - s.frame.left > mw || s.frame.bottom - s.frame.top > mh)
+            s.frame = dsp_mode_view_frame(m);
         int fw = std::max(s.frame.right - s.frame.left, 0);
         int fh = std::max(s.frame.bottom - s.frame.top, 0);
         wt_dsp_resize(&s.view, fw - s.view.width, fh - s.view.height, &s.frame);

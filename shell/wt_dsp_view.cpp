@@ -1,7 +1,9 @@
 // The view and the window's geometry (see wt_dsp.h): the view's pixel
 // buffer and its resizing within the limits, its place in full screen, the
-// registered rectangles and viewport that follow it, fitting the window into
-// the work area and reading its geometry back after a move or size.
+// first window's size and the 4:3 full-screen view, the registered
+// rectangles and viewport that follow the view, fitting the window into the
+// work area and reading its geometry back after a move or size. The view
+// counts the drawing's pixels, the window's geometry the screen's.
 #include "shell/wt_dsp.h"
 
 #include "platform/plat_menu.h"
@@ -27,6 +29,21 @@ void read_window_back(dsp_state& s) {
     plat_window_client_rect(w, &cx, &cy, &s.client_w, &s.client_h);
 }
 
+// The view's size for a client area of cw x ch: its pixels, which a dense
+// screen that scales windows makes more than its size on the screen.
+void client_pixels(int cw, int ch, int* pw, int* ph) {
+    *pw = cw;
+    *ph = ch;
+    plat_hwnd w = wt_wnd_window();
+    if (!w) return;
+    int x, y, ww, wh, dw, dh;
+    plat_window_client_rect(w, &x, &y, &ww, &wh);
+    plat_window_drawable_size(w, &dw, &dh);
+    if (ww < 1 || wh < 1 || dw < 1 || dh < 1) return;
+    *pw = static_cast<int>(static_cast<long>(cw) * dw / ww);
+    *ph = static_cast<int>(static_cast<long>(ch) * dh / wh);
+}
+
 } // namespace
 
 bool dsp_set_view_size(dsp_state& s, int w, int h) {
@@ -46,6 +63,15 @@ bool dsp_set_view_size(dsp_state& s, int w, int h) {
     return true;
 }
 
+wt_dsp_frame dsp_mode_view_frame(const wt_dsp_mode& m) {
+    wt_dsp_frame f = wt_dsp_aspect_frame(m.width - dsp_margin_x(), m.height - dsp_margin_y());
+    f.left += dsp_margin_x() / 2;
+    f.right += dsp_margin_x() / 2;
+    f.top += dsp_margin_y() / 2;
+    f.bottom += dsp_margin_y() / 2;
+    return f;
+}
+
 void wt_dsp_set_window_size(int width, int height) {
     dsp_state& s = dsp_get();
     s.client_w = width;
@@ -61,6 +87,27 @@ void wt_dsp_window_rect(wt_dsp_frame* rect, int* client_width, int* client_heigh
 
 wt_dsp_frame wt_dsp_full_rect() {
     return dsp_get().frame;
+}
+
+void wt_dsp_first_window_size(int work_width, int work_height, int* width, int* height) {
+    const int dw = dsp_default_w(), dh = dsp_default_h();
+    // 85 % of the area, in whole pixels, then whole multiples of the default.
+    const long fit_w = static_cast<long>(std::max(work_width, 0)) * 85 / 100;
+    const long fit_h = static_cast<long>(std::max(work_height, 0)) * 85 / 100;
+    const long k = std::max(1L, std::min(fit_w / dw, fit_h / dh));
+    if (width) *width = static_cast<int>(k * dw);
+    if (height) *height = static_cast<int>(k * dh);
+}
+
+wt_dsp_frame wt_dsp_aspect_frame(int width, int height) {
+    const long dw = dsp_default_w(), dh = dsp_default_h();
+    long w = std::max(width, 0), h = std::max(height, 0);
+    if (w * dh > h * dw)
+        w = h * dw / dh; // wider than the design: bars at the sides
+    else
+        h = w * dh / dw; // taller: bars above and below
+    const int x = static_cast<int>((width - w) / 2), y = static_cast<int>((height - h) / 2);
+    return wt_dsp_frame{x, y, x + static_cast<int>(w), y + static_cast<int>(h)};
 }
 
 void wt_dsp_resize(wt_bitmap* view, int dw, int dh, wt_dsp_frame* rect) {
@@ -146,7 +193,11 @@ void wt_dsp_fit_window(int x, int y, int cw, int ch, wt_dsp_frame* rect) {
     }
     cw = std::max(cw, dsp_min_w());
     ch = std::max(ch, dsp_min_h());
-    if (!rect) wt_dsp_resize(&s.view, cw - s.view.width, ch - s.view.height, nullptr);
+    if (!rect) {
+        int pw, ph;
+        client_pixels(cw, ch, &pw, &ph);
+        wt_dsp_resize(&s.view, pw - s.view.width, ph - s.view.height, nullptr);
+    }
     int bl = 0, bt = 0, br = 0, bb = 0;
     if (w) plat_window_borders(w, &bl, &bt, &br, &bb);
     // The frame around a client at (0, 0), then moved to (x, y).
@@ -207,8 +258,11 @@ void wt_dsp_track_window() {
     plat_hwnd w = wt_wnd_window();
     if (s.fullscreen || !w) return; // full screen: the platform keeps the window on the mode
     read_window_back(s);
-    if (s.client_w >= dsp_min_w() && s.client_h >= dsp_min_h())
-        wt_dsp_resize(&s.view, s.client_w - s.view.width, s.client_h - s.view.height, nullptr);
-    else
+    if (s.client_w >= dsp_min_w() && s.client_h >= dsp_min_h()) {
+        int pw, ph;
+        client_pixels(s.client_w, s.client_h, &pw, &ph);
+        wt_dsp_resize(&s.view, pw - s.view.width, ph - s.view.height, nullptr);
+    } else {
         wt_dsp_fit_window(s.window.left, s.window.top, dsp_min_w(), dsp_min_h(), nullptr);
+    }
 }
