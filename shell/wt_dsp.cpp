@@ -53,6 +53,36 @@ void dsp_refresh_copies(const dsp_state& s) {
     if (s.config->view_copy) *s.config->view_copy = s.view;
 }
 
+int dsp_vsync(const dsp_state& s) {
+    return s.vsync_run >= 0 ? s.vsync_run : s.vsync;
+}
+
+void dsp_apply_pacing(const dsp_state& s) {
+    wt_gl_set_pacing(dsp_vsync(s), s.max_fps);
+}
+
+void wt_dsp_set_vsync(int on) {
+    g_state.vsync_run = on < 0 ? -1 : on ? 1 : 0;
+    dsp_apply_pacing(g_state);
+    wt_dsp_update_menus();
+}
+
+int wt_dsp_vsync() {
+    return dsp_vsync(g_state);
+}
+
+int wt_dsp_max_fps() {
+    return g_state.max_fps;
+}
+
+void wt_dsp_toggle_vsync() {
+    dsp_state& s = g_state;
+    s.vsync = dsp_vsync(s) ? 0 : 1;
+    s.vsync_run = -1;
+    dsp_apply_pacing(s);
+    wt_dsp_update_menus();
+}
+
 int wt_dsp_probe() {
     return plat_init(PLAT_AUTO) == 1 ? 1 : 0;
 }
@@ -61,13 +91,16 @@ int wt_dsp_prepare() {
     dsp_state& s = g_state;
     if (s.view.pixels) wt_mem_free(s.view.pixels);
     if (s.work) wt_mem_free(s.work);
-    // Everything but the program's choice of mode filter and the active
-    // flag (the window's, kept across a restart of the display) starts afresh.
+    // Everything but the program's choices (mode filter, this run's vsync)
+    // and the active flag (the window's, kept across a restart of the
+    // display) starts afresh.
     const bool keep_all = s.keep_all;
     const int active = s.active;
+    const int vsync_run = s.vsync_run;
     s = dsp_state{};
     s.keep_all = keep_all;
     s.active = active;
+    s.vsync_run = vsync_run;
     wt_pal_clear();
     s.view.depth = 8;
     if (!dsp_set_view_size(s, dsp_default_w(), dsp_default_h())) return 0;
@@ -85,6 +118,7 @@ int wt_dsp_open(wt_dsp_config* config) {
         if (config->view_copy) *config->view_copy = wt_bitmap{};
     }
     s.started = 1;
+    dsp_apply_pacing(s); // taken by the context when the first mode makes it
     // A program that never enumerated (a viewer, a tool) runs in the desktop mode.
     if (s.count == 0 && !wt_dsp_enum_modes()) return 0;
     int r = wt_dsp_apply_mode();

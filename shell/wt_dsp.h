@@ -105,9 +105,22 @@ void wt_dsp_toggle_color16();
 void wt_dsp_standard_size();
 void wt_dsp_choose_resolution(int index);
 
+// Frame pacing. Vsync follows the VSync preference (on by default) unless a
+// run sets it (a timedemo turns it off: the setting is kept for this run and
+// not written back; -1 follows the preference again). The MaxFPS preference
+// caps the frame rate while vsync is off or the driver cannot wait for the
+// retrace (0: no cap).
+void wt_dsp_set_vsync(int on);
+int wt_dsp_vsync();
+int wt_dsp_max_fps();
+// Menu command 50007: turns the VSync preference over (and this run's vsync
+// with it).
+void wt_dsp_toggle_vsync();
+
 // Builds the Change resolution submenu, then refreshes the Display menu.
 void wt_dsp_build_menus();
-// Check marks, greyed items and the full-screen item's text of the Display menu.
+// Check marks (16-bit colour, vertical sync, the current resolution), greyed
+// items and the full-screen item's text of the Display menu.
 void wt_dsp_update_menus();
 
 // Starts the display with config (may be null): applies the mode, which

@@ -44,6 +44,12 @@ struct dsp_state {
     int active = 0;
     bool toggling = false; // a full-screen toggle is under way
 
+    // Frame pacing: the VSync and MaxFPS preferences, and vsync as set for
+    // this run alone (-1: as the preference says).
+    int vsync = 1;
+    int max_fps = 0;
+    int vsync_run = -1;
+
     wt_dsp_frame window{0, 0, 0, 0}; // window rectangle, screen coordinates
     int client_w = 0, client_h = 0;
     wt_dsp_frame frame{0, 0, 0, 0}; // full-screen view rectangle
@@ -86,6 +92,11 @@ void dsp_set_ready(dsp_state& s, int ready);
 
 // Refreshes the configuration's copies of the current mode and the view.
 void dsp_refresh_copies(const dsp_state& s);
+
+// Whether vsync is on for this run, and handing it with the frame cap to the
+// OpenGL context.
+int dsp_vsync(const dsp_state& s);
+void dsp_apply_pacing(const dsp_state& s);
 
 // Mode table (wt_dsp_modes.cpp).
 // The depth the menu choices look for: 16 while the 16-bit colour item is

@@ -1,6 +1,6 @@
 // The Display preferences (see wt_dsp.h): Resolution, WindowPosition,
-// Fullscreen and FullPosition, read at start and written back at the orderly
-// shutdown.
+// Fullscreen, FullPosition, VSync and MaxFPS, read at start and written back
+// at the orderly shutdown.
 #include "shell/wt_dsp.h"
 
 #include "platform/plat_window.h"
@@ -76,6 +76,9 @@ void wt_dsp_read_settings() {
     if (parse4(text, v))
         s.frame = wt_dsp_frame{clamp16(v[0]), clamp16(v[1]), clamp16(v[0] + v[2]),
                                clamp16(v[1] + v[3])};
+    int value = 0;
+    s.vsync = wt_io_get_int("Display", "VSync", &value, ini) ? (value ? 1 : 0) : 1;
+    s.max_fps = wt_io_get_int("Display", "MaxFPS", &value, ini) ? std::clamp(value, 0, 1000) : 0;
     wt_io_put_int("Display", "Fullscreen", 1, ini);
 }
 
@@ -93,4 +96,6 @@ void dsp_write_settings(const dsp_state& s) {
     std::snprintf(text, sizeof text, "%d,%d,%d,%d", s.frame.left, s.frame.top,
                   s.frame.right - s.frame.left, s.frame.bottom - s.frame.top);
     wt_io_put_string("Display", "FullPosition", text, ini);
+    wt_io_put_int("Display", "VSync", s.vsync, ini);
+    wt_io_put_int("Display", "MaxFPS", s.max_fps, ini);
 }

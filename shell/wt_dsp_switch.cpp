@@ -202,7 +202,7 @@ void wt_dsp_build_menus() {
     dsp_state& s = dsp_get();
     const wt_wnd_config* c = dsp_wcfg();
     plat_hmenu display = plat_menu_sub(menu_bar(), c ? c->display_menu : 1);
-    plat_hmenu sub = plat_menu_sub(display, c ? c->resolution_pos : 7);
+    plat_hmenu sub = plat_menu_sub(display, c ? c->resolution_pos : 8);
     const wt_dsp_mode& m = dsp_cur(s);
     if (sub) {
         plat_menu_delete(sub, 59999, MF_BYCOMMAND);
@@ -236,6 +236,7 @@ void wt_dsp_update_menus() {
     plat_hmenu bar = menu_bar();
     if (!bar) return;
     plat_menu_check(bar, 50004, s.color16 ? MF_CHECKED : MF_UNCHECKED);
+    plat_menu_check(bar, 50007, dsp_vsync(s) ? MF_CHECKED : MF_UNCHECKED);
     const wt_lng_entry* e = dsp_wcfg() ? wt_lng_current(dsp_wcfg()->languages) : nullptr;
     if (e) {
         char text[300];
@@ -338,6 +339,8 @@ plat_lresult wt_dsp_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
             wt_dsp_toggle_color16();
         } else if (id == 50005) {
             wt_dsp_standard_size();
+        } else if (id == 50007) {
+            wt_dsp_toggle_vsync();
         } else if (id >= 50300 && id < 50400) {
             wt_lng_choose(id - 50300);
         } else if (id >= 50100 && id < 50200) {

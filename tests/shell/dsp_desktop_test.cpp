@@ -1,8 +1,10 @@
 // The display on today's desktops: the first window's size and the 4:3
 // full-screen view for common desktops, a first start and full screen on a
-// 1920 x 1080 desktop.
+// 1920 x 1080 desktop, and the frame pacing preferences and menu item.
 #include "shell/shell_fixture.h"
 
+#include "platform/plat_menu.h"
+#include "shell/wt_lng.h"
 #include "toolkit/wt_io.h"
 
 #include <fstream>
@@ -128,6 +130,58 @@ TEST_F(WideModeFullPosition, BecomesTheLargestFourThreeView) {
     EXPECT_EQ(v->width, 1440);
     EXPECT_EQ(v->height, 1080);
     EXPECT_EQ(v->x, 240);
+}
+
+// With a language, so that the window has its menu bar.
+class PacingMenu : public ShellWindow {
+  protected:
+    void before_open() override {
+        std::ofstream("lang.txt", std::ios::binary)
+            << "[Languages]\r\nNbLanguages=1\r\nDefault=1\r\nIncluded_01=1\r\n"
+               "Language_01=English\r\n[English]\r\nName=English\r\nAbbreviation=ENG\r\n"
+               "Number=1\r\n";
+        set = wt_lng_load("lang.txt");
+        ASSERT_TRUE(set);
+        cfg.languages = set;
+    }
+    void TearDown() override {
+        ShellWindow::TearDown();
+        if (set) wt_lng_free(set);
+    }
+    wt_language_set* set = nullptr;
+};
+
+TEST_F(PacingMenu, VsyncIsOnByDefaultAndTheMenuTurnsThePreferenceOver) {
+    EXPECT_EQ(wt_dsp_vsync(), 1);
+    EXPECT_EQ(wt_dsp_max_fps(), 0);
+    plat_hmenu bar = plat_window_menu(cfg.window);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(plat_menu_state(bar, 50007, MF_BYCOMMAND) & MF_CHECKED);
+    send(WM_COMMAND, 50007);
+    EXPECT_EQ(wt_dsp_vsync(), 0);
+    EXPECT_FALSE(plat_menu_state(bar, 50007, MF_BYCOMMAND) & MF_CHECKED);
+    wt_dsp_close();
+    std::string text = read_file(ini_path());
+    EXPECT_NE(text.find("VSync=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("MaxFPS=0\r\n"), std::string::npos) << text;
+}
+
+class PacingSaved : public ShellWindow {
+  protected:
+    // A timedemo turns vsync off for its run before the window opens.
+    void before_open() override { wt_dsp_set_vsync(0); }
+    std::vector<std::pair<std::string, std::string>> display_keys() override {
+        return {{"VSync", "1"}, {"MaxFPS", "99999"}};
+    }
+};
+
+TEST_F(PacingSaved, ARunsOwnVsyncIsNotWrittenBackAndTheCapIsBounded) {
+    EXPECT_EQ(wt_dsp_vsync(), 0);
+    EXPECT_EQ(wt_dsp_max_fps(), 1000);
+    wt_dsp_close();
+    std::string text = read_file(ini_path());
+    EXPECT_NE(text.find("VSync=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("MaxFPS=1000\r\n"), std::string::npos) << text;
 }
 
 } // namespace

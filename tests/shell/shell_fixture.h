@@ -142,6 +142,7 @@ class ShellWindow : public ::testing::Test {
             wt_set_app_active_cells(nullptr, nullptr);
             wt_set_fullscreen_hooks(nullptr, nullptr);
             wt_set_display_logging_cell(nullptr);
+            wt_dsp_set_vsync(-1);
             gen_keyboard_free();
         }
         plat_display_set_test(nullptr);
