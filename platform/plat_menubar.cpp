@@ -20,6 +20,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,16 +38,21 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 
 // The bar's scale: the display's dots per inch against the desktop's usual
 // 96, in quarter steps from 1 to 4, so that the bar keeps its size to the eye
-// on a dense screen. Taken once (again after plat_menubar_reset).
+// on a dense screen. A display that reports no size falls back on the
+// desktop's own scale setting for programs (GDK_SCALE). Taken once (again
+// after plat_menubar_reset).
 float g_scale = 0.0f;
 
 float bar_scale() {
     if (g_scale > 0.0f) return g_scale;
-    g_scale = 1.0f;
-    float ddpi = 0.0f;
+    float raw = 1.0f, ddpi = 0.0f;
+    const char* desktop = std::getenv("GDK_SCALE");
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 &&
         ddpi > 0.0f)
-        g_scale = std::clamp(std::round(ddpi / 96.0f * 4.0f) / 4.0f, 1.0f, 4.0f);
+        raw = ddpi / 96.0f;
+    else if (desktop && std::atoi(desktop) > 0)
+        raw = static_cast<float>(std::atoi(desktop));
+    g_scale = std::clamp(std::round(raw * 4.0f) / 4.0f, 1.0f, 4.0f);
     return g_scale;
 }
 
