@@ -58,6 +58,11 @@ void plat_gl_swap(plat_hwnd hwnd) {
     SDL_GL_SwapWindow(w);
 }
 
+int plat_gl_set_swap_interval(int on) {
+    if (!g_context) return 0;
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 ? 1 : 0;
+}
+
 const char* plat_gl_error() {
     return g_error.c_str();
 }

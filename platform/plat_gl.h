@@ -19,6 +19,10 @@ int plat_gl_active();
 // Presents the back buffer of hwnd's context.
 void plat_gl_swap(plat_hwnd hwnd);
 
+// Waits for the display's vertical retrace at each swap (on = 1) or not
+// (0). Returns 1 when the driver took the setting, 0 when it cannot.
+int plat_gl_set_swap_interval(int on);
+
 // Text of the last failure of plat_gl_create ("" when none).
 const char* plat_gl_error();
 

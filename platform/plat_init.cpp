@@ -51,6 +51,9 @@ int plat_init(plat_mode mode) {
         // surface: an accelerated one would bring an OpenGL context of its
         // own and make it current, taking the game's context away.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A full-screen window stays on the screen when another window takes
+        // the focus (alt-tab): the game pauses and comes back as it was.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
             g_video = true;
             g_headless = false;

@@ -19,6 +19,8 @@
 #include <algorithm>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,34 @@ constexpr int kShortGap = 28; // space before the shortcut text
 constexpr int kArrowW = 16;   // column of a submenu's arrow
 constexpr float kFontSize = 15.0f;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The bar's scale: the display's dots per inch against the desktop's usual
+// 96, in quarter steps from 1 to 4, so that the bar keeps its size to the eye
+// on a dense screen. A display that reports no size falls back on the
+// desktop's own scale setting for programs (GDK_SCALE). Taken once (again
+// after plat_menubar_reset).
+float g_scale = 0.0f;
+
+float bar_scale() {
+    if (g_scale > 0.0f) return g_scale;
+    float raw = 1.0f, ddpi = 0.0f;
+    const char* desktop = std::getenv("GDK_SCALE");
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0.0f)
+        raw = ddpi / 96.0f;
+    else if (desktop && std::atoi(desktop) > 0)
+        raw = static_cast<float>(std::atoi(desktop));
+    g_scale = std::clamp(std::round(raw * 4.0f) / 4.0f, 1.0f, 4.0f);
+    return g_scale;
+}
+
+// A length of the bar's design in the window's units.
+int px(int v) {
+    return static_cast<int>(static_cast<float>(v) * bar_scale() + 0.5f);
+}
+float font_px() {
+    return kFontSize * bar_scale();
+}
 
 struct state {
     plat_hwnd hwnd = 0; // the window whose menu is open (0: none)
@@ -64,9 +94,13 @@ void ensure_imgui() {
     ImFont* f = nullptr;
     if (SDL_RWops* probe = SDL_RWFromFile(kFontFile, "rb")) {
         SDL_RWclose(probe);
-        f = io.Fonts->AddFontFromFileTTF(kFontFile, kFontSize, nullptr, ranges);
+        f = io.Fonts->AddFontFromFileTTF(kFontFile, font_px(), nullptr, ranges);
     }
-    if (!f) io.Fonts->AddFontDefault();
+    if (!f) {
+        ImFontConfig fallback;
+        fallback.SizePixels = 13.0f * bar_scale();
+        io.Fonts->AddFontDefault(&fallback);
+    }
     unsigned char* px;
     int w, h;
     io.Fonts->GetTexDataAsRGBA32(&px, &w, &h); // builds the atlas (no OpenGL needed)
@@ -76,7 +110,7 @@ void ensure_imgui() {
 float text_w(const std::string& s) {
     ensure_imgui();
     ImFont* f = ImGui::GetIO().Fonts->Fonts[0];
-    return f->CalcTextSizeA(kFontSize, FLT_MAX, 0.0f, s.c_str()).x;
+    return f->CalcTextSizeA(font_px(), FLT_MAX, 0.0f, s.c_str()).x;
 }
 
 struct row {
@@ -116,14 +150,14 @@ std::vector<row> layout_menu(plat_hmenu m, int x, int y) {
         }
         rows.push_back(r);
     }
-    int w = kCheckW + static_cast<int>(label_w) + (short_w > 0 ? kShortGap : 0) +
-            static_cast<int>(short_w) + kArrowW;
+    int w = px(kCheckW) + static_cast<int>(label_w) + (short_w > 0 ? px(kShortGap) : 0) +
+            static_cast<int>(short_w) + px(kArrowW);
     int cy = y + 2;
     for (row& r : rows) {
         r.x = x;
         r.y = cy;
         r.w = w;
-        r.h = r.separator ? kSepH : kItemH;
+        r.h = r.separator ? px(kSepH) : px(kItemH);
         cy += r.h;
     }
     return rows;
@@ -141,8 +175,8 @@ std::vector<row> layout_bar(plat_hmenu bar) {
         r.text = utf8(plat_menu_text(bar, static_cast<std::uint32_t>(i), MF_BYPOSITION));
         r.x = x;
         r.y = 0;
-        r.w = static_cast<int>(text_w(r.text)) + 2 * kPadX;
-        r.h = kStrip;
+        r.w = static_cast<int>(text_w(r.text)) + 2 * px(kPadX);
+        r.h = px(kStrip);
         x += r.w;
         titles.push_back(r);
     }
@@ -159,7 +193,7 @@ layout current_layout(plat_window_rec* w) {
     l.titles = layout_bar(w->menu);
     if (g.hwnd == w->handle && g.top >= 0 && g.top < static_cast<int>(l.titles.size())) {
         const row& t = l.titles[static_cast<size_t>(g.top)];
-        l.items = layout_menu(plat_menu_sub(w->menu, g.top), t.x, kStrip);
+        l.items = layout_menu(plat_menu_sub(w->menu, g.top), t.x, px(kStrip));
         if (g.sub_open && g.item >= 0 && g.item < static_cast<int>(l.items.size())) {
             const row& it = l.items[static_cast<size_t>(g.item)];
             if (it.popup)
@@ -290,7 +324,7 @@ void choose(const row& r, bool submenu_level) {
 } // namespace
 
 int plat_menubar_strip() {
-    return kStrip;
+    return px(kStrip);
 }
 
 int plat_menubar_open(plat_hwnd hwnd) {
@@ -504,17 +538,18 @@ void plat_menubar_draw(plat_hwnd hwnd) {
                 grey = IM_COL32(150, 150, 150, 255), sel_bg = IM_COL32(60, 110, 200, 255),
                 sel_text = IM_COL32(255, 255, 255, 255), border = IM_COL32(120, 120, 120, 255);
     auto put = [&](const std::string& s, float x, float y, ImU32 c) {
-        d->AddText(font, kFontSize, ImVec2(x, y), c, s.c_str());
+        d->AddText(font, font_px(), ImVec2(x, y), c, s.c_str());
     };
     layout l = current_layout(w);
-    d->AddRectFilled(ImVec2(0, 0), ImVec2(float(ww), float(kStrip)), bar_bg);
-    d->AddLine(ImVec2(0, kStrip - 1.0f), ImVec2(float(ww), kStrip - 1.0f), border);
+    d->AddRectFilled(ImVec2(0, 0), ImVec2(float(ww), float(px(kStrip))), bar_bg);
+    d->AddLine(ImVec2(0, px(kStrip) - 1.0f), ImVec2(float(ww), px(kStrip) - 1.0f), border);
     for (const row& t : l.titles) {
         bool hi = open && t.pos == g.top;
         if (hi)
-            d->AddRectFilled(ImVec2(float(t.x), 1), ImVec2(float(t.x + t.w), kStrip - 1.0f),
-                             sel_bg);
-        put(t.text, float(t.x + kPadX), (kStrip - kFontSize) / 2 - 1, hi ? sel_text : text);
+            d->AddRectFilled(ImVec2(float(t.x), 1),
+                             ImVec2(float(t.x + t.w), float(px(kStrip)) - 1.0f), sel_bg);
+        put(t.text, float(t.x + px(kPadX)), (px(kStrip) - font_px()) / 2 - 1,
+            hi ? sel_text : text);
     }
     auto draw_list = [&](const std::vector<row>& rows, int selected) {
         if (rows.empty()) return;
@@ -526,8 +561,8 @@ void plat_menubar_draw(plat_hwnd hwnd) {
         for (const row& r : rows) {
             float y = float(r.y);
             if (r.separator) {
-                d->AddLine(ImVec2(float(r.x + 4), y + kSepH / 2.0f),
-                           ImVec2(float(r.x + r.w - 4), y + kSepH / 2.0f), border);
+                d->AddLine(ImVec2(float(r.x + 4), y + px(kSepH) / 2.0f),
+                           ImVec2(float(r.x + r.w - 4), y + px(kSepH) / 2.0f), border);
                 continue;
             }
             bool hi = r.pos == selected;
@@ -535,18 +570,22 @@ void plat_menubar_draw(plat_hwnd hwnd) {
                 d->AddRectFilled(ImVec2(float(r.x + 1), y), ImVec2(float(r.x + r.w - 1), y + r.h),
                                  sel_bg);
             ImU32 c = r.grayed ? grey : hi ? sel_text : text;
-            float ty = y + (kItemH - kFontSize) / 2 - 1;
+            float ty = y + (px(kItemH) - font_px()) / 2 - 1;
             if (r.checked) { // a tick drawn with two strokes
-                float cx = float(r.x + 6), cy = y + kItemH / 2.0f;
-                d->AddLine(ImVec2(cx, cy), ImVec2(cx + 3, cy + 4), c, 2.0f);
-                d->AddLine(ImVec2(cx + 3, cy + 4), ImVec2(cx + 10, cy - 4), c, 2.0f);
+                const float u = bar_scale();
+                float cx = float(r.x) + 6 * u, cy = y + px(kItemH) / 2.0f;
+                d->AddLine(ImVec2(cx, cy), ImVec2(cx + 3 * u, cy + 4 * u), c, 2.0f * u);
+                d->AddLine(ImVec2(cx + 3 * u, cy + 4 * u), ImVec2(cx + 10 * u, cy - 4 * u), c,
+                           2.0f * u);
             }
-            put(r.text, float(r.x + kCheckW), ty, c);
+            put(r.text, float(r.x + px(kCheckW)), ty, c);
             if (!r.shortcut.empty())
-                put(r.shortcut, float(r.x + r.w - kArrowW) - text_w(r.shortcut), ty, c);
+                put(r.shortcut, float(r.x + r.w - px(kArrowW)) - text_w(r.shortcut), ty, c);
             if (r.popup) {
-                float ax = float(r.x + r.w - 12), ay = y + kItemH / 2.0f;
-                d->AddTriangleFilled(ImVec2(ax, ay - 4), ImVec2(ax, ay + 4), ImVec2(ax + 5, ay), c);
+                const float u = bar_scale();
+                float ax = float(r.x + r.w) - 12 * u, ay = y + px(kItemH) / 2.0f;
+                d->AddTriangleFilled(ImVec2(ax, ay - 4 * u), ImVec2(ax, ay + 4 * u),
+                                     ImVec2(ax + 5 * u, ay), c);
             }
         }
     };
@@ -578,6 +617,7 @@ void plat_menubar_reset() {
     g_gl_ready = false;
     if (g_imgui) ImGui::DestroyContext();
     g_imgui = false;
+    g_scale = 0.0f;
 }
 
 int plat_text_draw_rgba(unsigned char* rgba, int width, int height, int x, int y, const char* text,

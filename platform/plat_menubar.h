@@ -8,7 +8,9 @@
 // screen too); the arrows move, Enter chooses, Escape or a click outside
 // closes it. Opening sends WM_ENTERMENULOOP to the window (which may attach
 // its menu then); closing sends WM_EXITMENULOOP and posts the resume click
-// WM_LBUTTONDOWN; a choice posts WM_COMMAND with the item's id.
+// WM_LBUTTONDOWN; a choice posts WM_COMMAND with the item's id. Its sizes
+// and its font follow the display's scale (its dots per inch against 96), so
+// the bar keeps its size to the eye on a dense screen.
 //
 // The event translation feeds the bar; tests call the same functions with
 // made-up input, which works without a display.

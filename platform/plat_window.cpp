@@ -90,7 +90,8 @@ plat_hwnd plat_window_create(const char* title, int x, int y, int width, int hei
         int px = x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : x;
         int py = y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : y;
         r.sdl = SDL_CreateWindow(r.title.c_str(), px, py, width, height,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                     SDL_WINDOW_ALLOW_HIGHDPI);
         if (!r.sdl) return 0;
     }
     r.handle = g_next_handle++;
@@ -177,6 +178,26 @@ void plat_window_client_rect(plat_hwnd hwnd, int* x, int* y, int* width, int* he
     if (y) *y = ry;
     if (width) *width = rw;
     if (height) *height = rh;
+}
+
+void plat_window_drawable_size(plat_hwnd hwnd, int* width, int* height) {
+    plat_window_rec* r = rec(hwnd);
+    int cx, cy, cw, ch;
+    plat_window_client_rect(hwnd, &cx, &cy, &cw, &ch);
+    int pw = cw, ph = ch;
+    if (r && r->sdl) {
+        // The drawable covers the whole window, the menu strip included; the
+        // client area is its part below the strip, in the same proportion.
+        int dw = 0, dh = 0, ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(r->sdl, &dw, &dh);
+        SDL_GetWindowSize(r->sdl, &ww, &wh);
+        if (dw > 0 && dh > 0 && ww > 0 && wh > 0) {
+            pw = static_cast<int>(static_cast<long>(cw) * dw / ww);
+            ph = static_cast<int>(static_cast<long>(ch) * dh / wh);
+        }
+    }
+    if (width) *width = pw;
+    if (height) *height = ph;
 }
 
 void plat_window_borders(plat_hwnd hwnd, int* left, int* top, int* right, int* bottom) {

@@ -67,6 +67,9 @@ void plat_window_client_rect(plat_hwnd hwnd, int* x, int* y, int* width, int* he
 // The outer frame: its position on the screen and its size (client plus
 // decorations; the decorations are 0 headless).
 void plat_window_frame_rect(plat_hwnd hwnd, int* x, int* y, int* width, int* height);
+// The client area's size in pixels of the drawing: larger than its size on
+// the screen where a dense screen scales windows, else the same (headless too).
+void plat_window_drawable_size(plat_hwnd hwnd, int* width, int* height);
 // Sizes of the decorations around the client area.
 void plat_window_borders(plat_hwnd hwnd, int* left, int* top, int* right, int* bottom);
 

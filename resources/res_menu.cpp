@@ -9,7 +9,8 @@ namespace {
 struct menu_texts {
     int number;
     const char* game[4];     // menu, Language, Back to the game, Exit
-    const char* display[7];  // menu, low, high, full screen, 16-bit, standard size, resolution
+    const char* display[8];  // menu, low, high, full screen, 16-bit, standard size, resolution,
+                             // vertical sync
     const char* sound[7];    // menu, music, effects, quality, low, medium, high
     const char* help[3];     // menu, topics, about (null menu: no Help menu)
 };
@@ -18,28 +19,29 @@ const menu_texts kTexts[] = {
     {1,
      {"Game", "Language", "Back to the game", "Exit"},
      {"Display", "Full screen, low resolution", "Full screen, high resolution", "Full screen",
-      "16-bit colour (faster)", "Standard size", "Change resolution"},
+      "16-bit colour (faster)", "Standard size", "Change resolution", "Vertical sync"},
      {"Sound", "Digital music", "Sound effects", "Music quality", "Low", "Medium", "High"},
      {nullptr, nullptr, nullptr}},
     {2,
      {"Jeu", "Langue", "Retour au jeu", "Quitter"},
      {"Affichage", "Plein écran, basse résolution", "Plein écran, haute résolution",
       "Plein écran", "Couleurs 16 bits (plus rapide)", "Taille standard",
-      "Changer de résolution"},
+      "Changer de résolution", "Synchronisation verticale"},
      {"Son", "Musique numérique", "Effets sonores", "Qualité de la musique", "Basse", "Moyenne",
       "Haute"},
      {"Aide", "Rubriques d'aide", "À propos"}},
     {3,
      {"Spiel", "Sprache", "Zurück zum Spiel", "Beenden"},
      {"Anzeige", "Vollbild, niedrige Auflösung", "Vollbild, hohe Auflösung", "Vollbild",
-      "16-Bit-Farben (schneller)", "Standardgröße", "Auflösung ändern"},
+      "16-Bit-Farben (schneller)", "Standardgröße", "Auflösung ändern",
+      "Vertikale Synchronisation"},
      {"Ton", "Digitale Musik", "Soundeffekte", "Musikqualität", "Niedrig", "Mittel", "Hoch"},
      {"Hilfe", "Hilfethemen", "Info"}},
     {4,
      {"Juego", "Idioma", "Volver al juego", "Salir"},
      {"Pantalla", "Pantalla completa, baja resolución", "Pantalla completa, alta resolución",
       "Pantalla completa", "Color de 16 bits (más rápido)", "Tamaño estándar",
-      "Cambiar resolución"},
+      "Cambiar resolución", "Sincronización vertical"},
      {"Sonido", "Música digital", "Efectos de sonido", "Calidad de la música", "Baja", "Media",
       "Alta"},
      {"Ayuda", "Temas de ayuda", "Acerca de"}},
@@ -47,14 +49,15 @@ const menu_texts kTexts[] = {
      {"Gioco", "Lingua", "Torna al gioco", "Esci"},
      {"Schermo", "Schermo intero, bassa risoluzione", "Schermo intero, alta risoluzione",
       "Schermo intero", "Colori a 16 bit (più veloce)", "Dimensione standard",
-      "Cambia risoluzione"},
+      "Cambia risoluzione", "Sincronizzazione verticale"},
      {"Suono", "Musica digitale", "Effetti sonori", "Qualità della musica", "Bassa", "Media",
       "Alta"},
      {"Aiuto", "Argomenti della guida", "Informazioni"}},
     {6,
      {"Jogo", "Idioma", "Voltar ao jogo", "Sair"},
      {"Ecrã", "Ecrã completo, baixa resolução", "Ecrã completo, alta resolução", "Ecrã completo",
-      "Cores de 16 bits (mais rápido)", "Tamanho padrão", "Mudar a resolução"},
+      "Cores de 16 bits (mais rápido)", "Tamanho padrão", "Mudar a resolução",
+      "Sincronização vertical"},
      {"Som", "Música digital", "Efeitos sonoros", "Qualidade da música", "Baixa", "Média",
       "Alta"},
      {"Ajuda", "Tópicos de ajuda", "Acerca de"}},
@@ -104,6 +107,7 @@ void build(const menu_texts& m, std::vector<res_menu_entry>& v) {
     add(v, RES_MENU_ITEM, 50003, m.display[3], "F4");
     add(v, RES_MENU_ITEM, 50004, m.display[4]);
     add(v, RES_MENU_ITEM, 50005, m.display[5]);
+    add(v, RES_MENU_ITEM, 50007, m.display[7]);
     add(v, RES_MENU_SEPARATOR);
     add(v, RES_MENU_POPUP, 0, m.display[6]);
     add(v, RES_MENU_ITEM, 59999, "");

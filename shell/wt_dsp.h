@@ -88,15 +88,39 @@ void wt_dsp_window_rect(wt_dsp_frame* rect, int* client_width, int* client_heigh
 // The full-screen view rectangle.
 wt_dsp_frame wt_dsp_full_rect();
 
+// The client size of a first start (no saved window position) on a desktop
+// whose work area is work_width x work_height: the largest whole multiple of
+// the default size (320 x 240) that fits in 85 % of the work area, never
+// less than the default size.
+void wt_dsp_first_window_size(int work_width, int work_height, int* width, int* height);
+
+// The largest rectangle with the proportions of the default size (4:3) in a
+// screen of width x height, centred: the full-screen view unless the player
+// sized it otherwise. Black stays around it.
+wt_dsp_frame wt_dsp_aspect_frame(int width, int height);
+
 // Menu commands 50004 (16-bit colour), 50005 (standard size) and
 // 50100 + index (resolution index of the list).
 void wt_dsp_toggle_color16();
 void wt_dsp_standard_size();
 void wt_dsp_choose_resolution(int index);
 
+// Frame pacing. Vsync follows the VSync preference (on by default) unless a
+// run sets it (a timedemo turns it off: the setting is kept for this run and
+// not written back; -1 follows the preference again). The MaxFPS preference
+// caps the frame rate while vsync is off or the driver cannot wait for the
+// retrace (0: no cap).
+void wt_dsp_set_vsync(int on);
+int wt_dsp_vsync();
+int wt_dsp_max_fps();
+// Menu command 50007: turns the VSync preference over (and this run's vsync
+// with it).
+void wt_dsp_toggle_vsync();
+
 // Builds the Change resolution submenu, then refreshes the Display menu.
 void wt_dsp_build_menus();
-// Check marks, greyed items and the full-screen item's text of the Display menu.
+// Check marks (16-bit colour, vertical sync, the current resolution), greyed
+// items and the full-screen item's text of the Display menu.
 void wt_dsp_update_menus();
 
 // Starts the display with config (may be null): applies the mode, which
@@ -134,6 +158,8 @@ int wt_dsp_started();
 int wt_dsp_fullscreen();
 int wt_dsp_minimized();
 int wt_dsp_color16();
+// The current mode; its kind has bit 8 once the OpenGL driver is known to be
+// a hardware one (the game's Sky and Fog defaults read it).
 const wt_dsp_mode* wt_dsp_current_mode();
 wt_dsp_config* wt_dsp_get_config();
 

@@ -12,14 +12,41 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 int g_active = 0;
 int g_ready = 0;
 int g_dedicated = 0;
 std::string g_renderer, g_vendor;
+std::string g_pretend;
+bool g_pretending = false;
+
+// Frame pacing.
+using pace_clock = std::chrono::steady_clock;
+int g_vsync_wanted = 1;
+int g_max_fps = 0;
+int g_vsync_on = 0;
+pace_clock::time_point g_next_frame{};
+
+void apply_pacing() {
+    g_vsync_on = g_active && plat_gl_set_swap_interval(g_vsync_wanted) && g_vsync_wanted ? 1 : 0;
+    g_next_frame = pace_clock::time_point{};
+}
+
+// Waits until the next frame of the cap is due. A frame late by more than a
+// whole period starts the count afresh instead of hurrying to catch up.
+void wait_for_frame_slot() {
+    const auto period = std::chrono::nanoseconds(1000000000LL / g_max_fps);
+    const auto now = pace_clock::now();
+    if (g_next_frame == pace_clock::time_point{} || now - g_next_frame > period)
+        g_next_frame = now;
+    g_next_frame += period;
+    if (g_next_frame > now) std::this_thread::sleep_until(g_next_frame);
+}
 
 std::string gl_text(GLenum name) {
     const GLubyte* s = glGetString(name);
@@ -54,8 +81,17 @@ int wt_gl_create(plat_hwnd window) {
 void wt_gl_begin() {
     if (!g_active) {
         // Headless runs have no context: everything but drawing goes on.
-        if (plat_headless() || !wt_gl_create(wt_wnd_window())) return;
+        if (plat_headless() || !wt_gl_create(wt_wnd_window())) {
+            if (g_pretending && g_renderer.empty()) {
+                g_renderer = g_pretend;
+                g_dedicated = wt_gl_classify(g_renderer.c_str());
+                wt_dsp_config* dc = wt_dsp_get_config();
+                if (g_dedicated && dc && dc->mode_copy) dc->mode_copy->kind |= 8;
+            }
+            return;
+        }
         g_active = 1;
+        apply_pacing();
         g_renderer = gl_text(GL_RENDERER);
         g_vendor = gl_text(GL_VENDOR);
         g_dedicated = wt_gl_classify(g_renderer.c_str());
@@ -72,7 +108,19 @@ void wt_gl_begin() {
 }
 
 void wt_gl_swap() {
-    if (g_active) plat_gl_swap(wt_wnd_window());
+    if (!g_active) return;
+    plat_gl_swap(wt_wnd_window());
+    if (!g_vsync_on && g_max_fps > 0) wait_for_frame_slot();
+}
+
+void wt_gl_set_pacing(int vsync, int max_fps) {
+    g_vsync_wanted = vsync ? 1 : 0;
+    g_max_fps = max_fps > 0 ? max_fps : 0;
+    apply_pacing();
+}
+
+int wt_gl_vsync_active() {
+    return g_vsync_on;
 }
 
 int wt_gl_ready() {
@@ -102,9 +150,14 @@ int wt_gl_adopt_current() {
     return g_active;
 }
 
+void wt_gl_pretend_renderer(const char* name) {
+    g_pretending = name != nullptr;
+    g_pretend = name ? name : "";
+}
+
 void wt_gl_end() {
     if (g_active) plat_gl_destroy();
-    g_active = g_ready = g_dedicated = 0;
+    g_active = g_ready = g_dedicated = g_vsync_on = 0;
     g_renderer.clear();
     g_vendor.clear();
     gen_gl_set_ready(0);

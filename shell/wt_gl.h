@@ -21,6 +21,14 @@ int wt_gl_create(plat_hwnd window);
 // Presents the frame.
 void wt_gl_swap();
 
+// Frame pacing. With vsync on, each swap waits for the display's vertical
+// retrace where the driver can do so; otherwise, with max_fps above 0, a
+// swap waits so that at most max_fps frames a second are presented (0: no
+// cap). Takes effect at once while the context exists, else when it is made.
+void wt_gl_set_pacing(int vsync, int max_fps);
+// 1 while swaps wait for the retrace (vsync asked for and taken by the driver).
+int wt_gl_vsync_active();
+
 int wt_gl_ready();     // 1 once the context was made current
 int wt_gl_active();    // 1 while the context exists: OpenGL calls are allowed
 // 1 for a hardware driver. Every driver here shares the screen with the
@@ -43,3 +51,8 @@ int wt_gl_adopt_current();
 
 // Forgets the context (shutdown and tests).
 void wt_gl_end();
+
+// Tests: a renderer name that a run without a context (headless) classifies
+// as its driver's at the first mode application, so that what depends on the
+// classification is seen as on a real display. Null: none (the default).
+void wt_gl_pretend_renderer(const char* name);

@@ -119,7 +119,7 @@ void wt_wnd_default_config(wt_wnd_config* c) {
     c->min_width = 320;
     c->min_height = 240;
     c->display_menu = 1;
-    c->resolution_pos = 7;
+    c->resolution_pos = 8;
     c->mode_menu_first = 2;
     c->window_procedure = wt_wnd_proc;
 }

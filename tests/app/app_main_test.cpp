@@ -8,6 +8,7 @@
 #include "input/gen_keyboard.h"
 #include "platform/plat_msg.h"
 #include "platform/plat_window.h"
+#include "shell/wt_gl.h"
 #include "shell/wt_wnd.h"
 #include "toolkit/wt_hooks.h"
 
@@ -325,6 +326,7 @@ class StartUp : public AppDir {
         const pid_t child = fork();
         if (child == 0) {
             app_set_hooks(&hooks);
+            wt_gl_pretend_renderer(renderer);
             wt_set_message_box_hook(record_box);
             wt_set_runtime_exit(no_exit);
             const int code = kwendo_main("", 0);
@@ -351,6 +353,7 @@ class StartUp : public AppDir {
         return code;
     }
     app_hooks hooks{};
+    const char* renderer = nullptr; // the driver a run without a display pretends to have
 };
 
 const std::vector<std::string> kStartUp = {
@@ -381,6 +384,22 @@ TEST_F(StartUp, ADemoListIsReadFromDmoFile) {
     write("DATA/DEMOS.INI", "[Demos]\r\nNbDemos=1\r\nDemo_01=tune.s3m\r\nType_01=1\r\nTime_01=500\r\n");
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(demos_at_game);
+}
+
+TEST_F(StartUp, SkyAndFogDefaultToOnWithAHardwareDriverOnly) {
+    struct Case {
+        const char* renderer;
+        const char* want;
+    } cases[] = {{"Kwendo Test Accelerator", "1"}, {"llvmpipe (LLVM 15.0.6, 256 bits)", "0"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove("KWENDO.INI");
+        renderer = c.renderer;
+        EXPECT_EQ(run(), 0) << c.renderer;
+        const std::string ini = read("KWENDO.INI");
+        for (const char* key : {"Sky=", "Fog="})
+            EXPECT_NE(ini.find(std::string("\n") + key + c.want + "\r\n"), std::string::npos)
+                << c.renderer << ": " << key << "\n" << ini;
+    }
 }
 
 // Another copy of the program: a process that holds the single-instance lock

@@ -426,6 +426,44 @@ def case_modes(args):
                   % (name, rows[:4], expect[name]))
 
 
+# Case 7: a first start on a 1920 x 1080 desktop, full screen and the exit.
+def case_desktop(args):
+    """A fresh data folder (no settings) opens a window of at least
+    960 x 720 inside; F4 shows the view 4:3 over the whole height of the
+    screen, black at the sides; Alt+F4 ends the program with status 0."""
+    sw, sh = 1920, 1080
+    with harness.Session("desktop", size=(sw, sh)) as s:
+        game = s.game(args.kwendo, args.game)
+        started(game)
+        d = s.desktop
+        wid = d.active_window()[0]
+        x, y, w, h = d.window_rect(wid)
+        check(w >= 960 and h >= 720, "the first window's inside is %dx%d, under 960x720" % (w, h))
+        check(x >= 0 and y >= 0 and x + w <= sw and y + h <= sh,
+              "the first window %r is not on the screen" % ((x, y, w, h),))
+
+        d.tap("F4")
+        check(harness.poll(lambda: d.window_rect(d.active_window()[0]) == (0, 0, sw, sh), 5, 0.1),
+              "F4 did not cover the screen (window %r)" % (d.window_rect(d.active_window()[0]),))
+        # The view is the largest 4:3 rectangle: 1440 x 1080 in the middle.
+        vw = sh * 4 // 3
+        side = (sw - vw) // 2
+
+        def framed():
+            pic = screen(d)
+            return (is_black(pic.crop((0, 0, side - 2, sh)))
+                    and is_black(pic.crop((sw - side + 2, 0, sw, sh)))
+                    and not is_black(pic.crop((side + 2, 0, sw - side - 2, sh))))
+        check(harness.poll(framed, 5, 0.2),
+              "full screen does not show a 4:3 view between black sides")
+        if os.environ.get("KWENDO_E2E_KEEP"):
+            screen(d).save(os.path.join(s.root, "fullscreen.png"))
+
+        d.key("alt+F4")
+        status = game.wait_exit(5)
+        check(status == 0, "exit status %d after Alt+F4" % status)
+
+
 # Not a test: the figures of a mission at 640 x 480 and of an inactive window.
 def figures(args):
     with harness.Session("figures") as s:
@@ -474,6 +512,7 @@ CASES = {
     "close": case_close,
     "second": case_second,
     "modes": case_modes,
+    "desktop": case_desktop,
 }
 
 

@@ -205,7 +205,8 @@ TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
         EXPECT_NE(std::string(plat_menu_text(game, 3, MF_BYPOSITION)).find("\tAlt+F4"),
                   std::string::npos);
         plat_hmenu display = plat_menu_sub(b, 1);
-        EXPECT_EQ(ids(display), (std::vector<long>{50001, 50002, 0, 50003, 50004, 50005, 0, 0}));
+        EXPECT_EQ(ids(display),
+                  (std::vector<long>{50001, 50002, 0, 50003, 50004, 50005, 50007, 0, 0}));
         plat_hmenu sound = plat_menu_sub(b, 2);
         EXPECT_EQ(ids(sound), (std::vector<long>{51001, 51002, 0, 0}));
         EXPECT_EQ(ids(plat_menu_sub(sound, 3)), (std::vector<long>{51003, 51004, 51005}));
@@ -229,7 +230,7 @@ TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
 }
 
 TEST_F(MenuBar, ResolutionsAreGreyedWithoutTheirModeAndTheCurrentSizeIsChecked) {
-    plat_hmenu res = plat_menu_sub(plat_menu_sub(bar(), 1), 7);
+    plat_hmenu res = plat_menu_sub(plat_menu_sub(bar(), 1), 8);
     // 320 x 240 and 1024 x 768 are not in the game's table; none is the
     // desktop's 1280 x 1024, which gets its own checked item.
     EXPECT_EQ(ids(res), (std::vector<long>{50100, 50101, 50102, 50103, 0, 50006}));
@@ -336,7 +337,7 @@ TEST_F(MenuBar, AltTapOpensEscapeClosesGreyedItemsAreNotChosen) {
     press(cfg.window, VK_UP);
     int top, item, sub;
     plat_menubar_selection(cfg.window, &top, &item, &sub);
-    ASSERT_EQ(item, 7);
+    ASSERT_EQ(item, 8);
     press(cfg.window, VK_RIGHT);
     plat_menubar_selection(cfg.window, &top, &item, &sub);
     EXPECT_EQ(sub, 0);

@@ -43,7 +43,8 @@ struct shell_spy {
 
 class ShellWindow : public ::testing::Test {
   protected:
-    // Open with the display started in a window of this client size.
+    // Open with the display started in a window of this client size (0: the
+    // size the display chose from the preferences or the desktop).
     virtual plat_mode mode() { return PLAT_HEADLESS; }
     virtual int view_width() { return 320; }
     virtual int view_height() { return 240; }
@@ -118,7 +119,7 @@ class ShellWindow : public ::testing::Test {
         wt_wnd_set_links(shell_spy::input_link, shell_spy::sound_link);
         wt_wnd_set_shutdown(shell_spy::shutdown);
         wt_wnd_set_help(shell_spy::help, shell_spy::about);
-        wt_dsp_set_window_size(view_width(), view_height());
+        if (view_width() > 0) wt_dsp_set_window_size(view_width(), view_height());
         dcfg.mode_copy = &mode_copy;
         dcfg.view_copy = &view_copy;
         ASSERT_EQ(wt_dsp_open(&dcfg), 1);
@@ -141,6 +142,7 @@ class ShellWindow : public ::testing::Test {
             wt_set_app_active_cells(nullptr, nullptr);
             wt_set_fullscreen_hooks(nullptr, nullptr);
             wt_set_display_logging_cell(nullptr);
+            wt_dsp_set_vsync(-1);
             gen_keyboard_free();
         }
         plat_display_set_test(nullptr);

@@ -82,7 +82,7 @@ TEST_F(ShellWindow, ShiftIsNotedOnEveryMessage) {
 
 TEST_F(ShellWindow, EveryCommandPostsTheResumeClick) {
     const int ids[] = {40004, 40005, 41001, 41002, 50001, 50002, 50003, 50004,
-                       50005, 50006, 50100, 50103, 50300, 50305, 51001, 12004};
+                       50005, 50006, 50007, 50100, 50103, 50300, 50305, 51001, 12004};
     for (int id : ids) {
         SCOPED_TRACE(id);
         drain();

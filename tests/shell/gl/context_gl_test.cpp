@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -47,6 +48,25 @@ TEST_F(ContextGl, ModeApplicationLeavesAClearedBufferAndTheViewViewport) {
     send(WM_ENTERMENULOOP);
     EXPECT_EQ(active, 0);
     EXPECT_FALSE(has(drain(), WM_EXITMENULOOP));
+}
+
+TEST_F(ContextGl, WithoutVsyncTheFrameCapSpacesTheSwaps) {
+    ASSERT_EQ(wt_gl_active(), 1);
+    wt_dsp_set_vsync(0);
+    EXPECT_EQ(wt_gl_vsync_active(), 0);
+    wt_gl_set_pacing(0, 50);
+    wt_gl_swap();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) wt_gl_swap();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - t0)
+                        .count();
+    EXPECT_GE(ms, 190); // ten frames at 50 a second
+    // Without a cap the swaps do not wait for it.
+    wt_gl_set_pacing(0, 0);
+    const auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) wt_gl_swap();
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(2));
 }
 
 TEST_F(ContextGl, SnapshotIsATgaOfTheFrameBuffer) {
