@@ -2,6 +2,8 @@
 // generated game data: a running mission shows the landscape and the head-up
 // display, the briefing and the help page cover the screen, and the attract
 // mode without a demo list stays black but for its messages.
+#include "app/demo.h"
+#include "app/demo_file.h"
 #include "app/game.h"
 #include "app/game_menus.h"
 #include "app/game_state.h"
@@ -9,6 +11,7 @@
 #include "app/level.h"
 #include "app/levels.h"
 #include "app/player.h"
+#include "engine/gen_batch.h"
 #include "engine/gen_mem.h"
 #include "engine/lnd_render.h"
 #include "shell/shell_fixture.h"
@@ -139,5 +142,46 @@ TEST_F(GameGl, BriefingAndHelpPageCoverTheScreen) {
     lit = lit_samples(&total);
     EXPECT_GT(lit, total * 3 / 4) << "briefing";
     EXPECT_EQ(game_running, 0);
+    EXPECT_FALSE(fs::exists("error.txt"));
+}
+
+// The shipped demos' frames at fixed steps, drawn from client arrays and with
+// one call per vertex: the same pixels, with the fade on and off.
+TEST_F(GameGl, VertexArraysDrawTheSamePixelsAsPerVertexCalls) {
+    std::vector<unsigned char> arrays(640 * 480 * 4), calls(640 * 480 * 4);
+    auto frame = [](int use_arrays, std::vector<unsigned char>& px) {
+        gen_batch_set_arrays(use_arrays);
+        game_frame();
+        glFinish();
+        glReadBuffer(GL_BACK); // the software renderer keeps the presented frame there
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    };
+    pref_sky = 1;
+    int compared = 0, objects = 0;
+    for (const char* demo : {"DATA\\DEMO1.DAT", "DATA\\DEMO2.DAT", "DATA\\DEMO3.DAT", "DATA\\CREDITS.DAT"}) {
+        ASSERT_EQ(demo_load_and_start(demo), 1) << demo;
+        const int total = movement_count;
+        for (int step = 0; game_running && step < total; ++step) {
+            if (step % 400 == 200) {
+                pref_fog = (step / 400) % 2;
+                frame(1, arrays);
+                const lnd_render_stats drawn = lnd_render_get_stats();
+                frame(0, calls);
+                ASSERT_GT(drawn.triangles_drawn, 0) << demo << " step " << step;
+                objects += drawn.objects_drawn;
+                int differ = 0;
+                for (size_t i = 0; i < arrays.size(); i += 4)
+                    differ += arrays[i] != calls[i] || arrays[i + 1] != calls[i + 1] ||
+                              arrays[i + 2] != calls[i + 2];
+                EXPECT_EQ(differ, 0) << demo << " step " << step << " fog " << pref_fog;
+                ++compared;
+            }
+            game_step();
+            game_after_steps();
+        }
+    }
+    gen_batch_set_arrays(1);
+    EXPECT_GE(compared, 12);
+    EXPECT_GT(objects, compared) << "models and sprites were compared too";
     EXPECT_FALSE(fs::exists("error.txt"));
 }
