@@ -99,6 +99,7 @@ trace_state exit_state{};
 int blocks_left = 0;
 
 app_hooks hooks{};
+app_mode run_mode{};
 
 void observe(const char* what) {
     if (hooks.observe) hooks.observe(what);
@@ -273,6 +274,7 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
                   language_abbreviation());
     wt_wnd_default_config(&window_config);
     wt_splash_open(kTexts, splash_section, &window_config);
+    if (run_mode.settings) run_mode.settings();
 
     observe("window");
     read_app("Title", title, sizeof title);
@@ -359,6 +361,18 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     game_set_links(links);
     game_init(wt_dsp_view());
     return 1;
+}
+
+// The other run mode in place of the main loop; the timer is not needed: the
+// mode drives the frames and steps itself.
+int run_other_mode() {
+    if (timer_id) plat_timer_stop(timer_id);
+    timer_id = 0;
+    tick_count = 0;
+    const int code = run_mode.run();
+    trace_close();
+    plat_shutdown();
+    return code;
 }
 
 } // namespace
@@ -543,6 +557,7 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
         return 0;
     }
     trace_write(plat_tick_count(), "start");
+    if (run_mode.run) return run_other_mode();
 
     int code = 0;
     for (;;) {
@@ -572,6 +587,10 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
 
 demo_list* app_demos() {
     return demos;
+}
+
+void app_set_mode(const app_mode* mode) {
+    run_mode = mode ? *mode : app_mode{};
 }
 
 void app_set_hooks(const app_hooks* h) {

@@ -61,6 +61,17 @@ void app_frame();
 int app_steps_last();
 void app_set_steps_last(int steps);
 
+// Another way to run the program (the timedemo). settings runs once the file
+// layer knows the settings file and before the window opens, which reads its
+// size and mode from there; run replaces the main loop after start-up, with
+// the timer stopped, and returns the exit code after it took WM_QUIT. Null
+// (or a null member): the game as it is.
+struct app_mode {
+    void (*settings)();
+    int (*run)();
+};
+void app_set_mode(const app_mode* mode);
+
 struct demo_list;
 // The demo list read at start-up (null when DMOFile is absent or unusable).
 demo_list* app_demos();

@@ -2,6 +2,7 @@
 // rotations and scales, the bounding-box visibility test against the screen,
 // the blend of the animation's two frames into the model's work array, and
 // the textured, flat-coloured triangles facing the camera.
+#include "engine/gen_batch.h"
 #include "engine/gen_gl.h"
 #include "engine/gen_math.h"
 #include "engine/gen_mdl.h"
@@ -140,7 +141,11 @@ void gen_mdl_draw(const gen_object* object, float camera_x, float camera_y, floa
 
     const float sw = model->skin_width > 0 ? static_cast<float>(model->skin_width) : 1.0f;
     const float sh = model->skin_height > 0 ? static_cast<float>(model->skin_height) : 1.0f;
-    glBegin(GL_TRIANGLES);
+    const bool arrays = gen_batch_arrays() != 0;
+    if (arrays)
+        gen_batch_begin(GL_TRIANGLES, 0);
+    else
+        glBegin(GL_TRIANGLES);
     for (int t = 0; t < model->triangle_count; ++t) {
         const mdl_triangle& tri = model->triangle[t];
         const float* P[3];
@@ -157,11 +162,18 @@ void gen_mdl_draw(const gen_object* object, float camera_x, float camera_y, floa
             const mdl_texcoord& tc = model->vertex[tri.vertex[k]];
             float u = tc.s / sw;
             if (tc.on_seam == 32 && tri.faces_front == 0) u += 0.5f;
-            glTexCoord2f(u, tc.t / sh);
-            glVertex3fv(P[k]);
+            if (arrays) {
+                gen_batch_vertex(P[k], u, tc.t / sh);
+            } else {
+                glTexCoord2f(u, tc.t / sh);
+                glVertex3fv(P[k]);
+            }
         }
     }
-    glEnd();
+    if (arrays)
+        gen_batch_end();
+    else
+        glEnd();
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
 }

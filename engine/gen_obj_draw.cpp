@@ -2,6 +2,7 @@
 // its type's category, gen_spr_draw draws the textured quad of a sprite
 // (camera-facing for categories 1 and 2, fixed in the world for 9). Positions
 // are camera-relative; the modelview matrix holds only the camera rotation.
+#include "engine/gen_batch.h"
 #include "engine/gen_gl.h"
 #include "engine/gen_math.h"
 #include "engine/gen_mem.h"
@@ -117,15 +118,27 @@ void gen_spr_draw(const gen_object* object, float camera_x, float camera_y, floa
     const float ox = tex.offset_x, oy = tex.offset_y;
     const float corner[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
     const float uv[4][2] = {{ox, 1 + oy}, {ox, oy}, {1 + ox, oy}, {1 + ox, 1 + oy}};
-    glBegin(GL_POLYGON);
+    const bool arrays = gen_batch_arrays() != 0;
+    if (arrays)
+        gen_batch_begin(GL_POLYGON, 0);
+    else
+        glBegin(GL_POLYGON);
     for (int i = 0; i < 4; ++i) {
         const float p[3] = {corner[i][0], corner[i][1], 0};
         float q[3];
         gen_matrix_transform(p, q, M);
-        glTexCoord2f(uv[i][0], uv[i][1]);
-        glVertex3f(q[0] + r[0], q[1] + r[1], q[2] + r[2]);
+        const float v[3] = {q[0] + r[0], q[1] + r[1], q[2] + r[2]};
+        if (arrays) {
+            gen_batch_vertex(v, uv[i][0], uv[i][1]);
+        } else {
+            glTexCoord2f(uv[i][0], uv[i][1]);
+            glVertex3f(v[0], v[1], v[2]);
+        }
     }
-    glEnd();
+    if (arrays)
+        gen_batch_end();
+    else
+        glEnd();
 
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);

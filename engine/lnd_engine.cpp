@@ -9,6 +9,7 @@
 #include "engine/gen_mem.h"
 #include "engine/gen_object.h"
 #include "engine/gen_texture.h"
+#include "engine/lnd_visibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +239,7 @@ void lnd_deinit() {
     lnd_sort_capacity = 0;
     if (lnd_terrain_sort != nullptr) gen_mem_free(lnd_terrain_sort);
     lnd_terrain_sort = nullptr;
+    lnd_visibility_free();
     gen_tex_deinit();
     gen_obj_deinit();
     gen_mdl_deinit();

@@ -6,6 +6,7 @@
 // modelview matrix holds only the camera's rotation.
 #include "engine/lnd_render.h"
 
+#include "engine/gen_batch.h"
 #include "engine/gen_gl.h"
 #include "engine/gen_math.h"
 #include "engine/gen_mem.h"
@@ -64,7 +65,39 @@ struct Frame {
     int editor_mode;
     int editor_cx, editor_cz;
     float cursor_color;
+    bool arrays; // terrain triangles gathered into client arrays
 };
+
+// What the terrain batch's triangles need of OpenGL; a change draws the batch
+// first, so the triangles keep their order.
+struct TerrainState {
+    bool bound;     // a cell texture has been bound
+    GLuint texture; // the cell texture bound
+    bool blend;     // GL_BLEND is on
+};
+TerrainState g_terrain{};
+
+void terrain_texture(const Frame& f, GLuint texture) {
+    if (!f.arrays) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        return;
+    }
+    if (g_terrain.bound && g_terrain.texture == texture) return;
+    gen_batch_flush();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    g_terrain.bound = true;
+    g_terrain.texture = texture;
+}
+
+void terrain_blend(bool on) {
+    if (g_terrain.blend == on) return;
+    gen_batch_flush();
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    g_terrain.blend = on;
+}
 
 double var(int n) {
     return gen_global_var_get(n);
@@ -283,7 +316,7 @@ void draw_cell(const Frame& f, int col, int row, const lnd_cell& cell) {
         if (!bound) {
             gen_texture tex{};
             gen_tex_get_info(cell.texture, &tex);
-            glBindTexture(GL_TEXTURE_2D, tex.in_use ? tex.gl_texture : 0);
+            terrain_texture(f, tex.in_use ? tex.gl_texture : 0);
             tox = tex.offset_x;
             toy = tex.offset_y;
             bound = true;
@@ -295,17 +328,30 @@ void draw_cell(const Frame& f, int col, int row, const lnd_cell& cell) {
             if (f.fade_on && f.fade_possible && q > f.F2) alpha[i] = 1 - (q - f.F2) * f.k;
             if (alpha[i] < 1) blend = true;
         }
-        if (blend) glEnable(GL_BLEND);
-        glBegin(GL_TRIANGLES);
-        for (int i = 0; i < 3; ++i) {
-            const Corner& v = c[t[i]];
-            const float m = highlight ? f.cursor_color : 1.0f;
-            glColor4f(v.rgb[0] * m, v.rgb[1] * m, v.rgb[2] * m, alpha[i]);
-            glTexCoord2f(UV[rot][t[i]][0] + tox, UV[rot][t[i]][1] + toy);
-            glVertex3f(v.p[0], v.p[1], v.p[2]);
+        const float m = highlight ? f.cursor_color : 1.0f;
+        if (f.arrays) {
+            terrain_blend(blend);
+            for (int i = 0; i < 3; ++i) {
+                const Corner& v = c[t[i]];
+                const float rgba[4] = {v.rgb[0] * m, v.rgb[1] * m, v.rgb[2] * m, alpha[i]};
+                gen_batch_vertex_rgba(v.p, UV[rot][t[i]][0] + tox, UV[rot][t[i]][1] + toy, rgba);
+            }
+            if (highlight) { // the outline is drawn over the triangle, without blending
+                gen_batch_flush();
+                terrain_blend(false);
+            }
+        } else {
+            if (blend) glEnable(GL_BLEND);
+            glBegin(GL_TRIANGLES);
+            for (int i = 0; i < 3; ++i) {
+                const Corner& v = c[t[i]];
+                glColor4f(v.rgb[0] * m, v.rgb[1] * m, v.rgb[2] * m, alpha[i]);
+                glTexCoord2f(UV[rot][t[i]][0] + tox, UV[rot][t[i]][1] + toy);
+                glVertex3f(v.p[0], v.p[1], v.p[2]);
+            }
+            glEnd();
+            if (blend) glDisable(GL_BLEND);
         }
-        glEnd();
-        if (blend) glDisable(GL_BLEND);
         ++g_stats.triangles_drawn;
         if (highlight) {
             glDisable(GL_TEXTURE_2D);
@@ -492,6 +538,11 @@ void lnd_render(lnd_map* map) {
 
     int untested = g_sort_count - 1; // lnd_sort is ordered largest cell distance first
     const int cells = (2 * f.V + 1) * (2 * f.V + 1);
+    f.arrays = gen_batch_arrays() != 0;
+    if (f.arrays) {
+        g_terrain = TerrainState{};
+        gen_batch_begin(GL_TRIANGLES, 1);
+    }
     for (int i = 0; lnd_terrain_sort && i < cells && i < LND_TERRAIN_SORT_COUNT; ++i) {
         const lnd_terrain_sort_entry& te = lnd_terrain_sort[i];
         while (untested >= 0 && lnd_sort[untested].cell_distance <= te.distance2) {
@@ -511,6 +562,10 @@ void lnd_render(lnd_map* map) {
         if (cell.texture < 0 || cell.texture >= GEN_TEX_SLOTS) continue;
         ++g_stats.cells_considered;
         draw_cell(f, static_cast<int>(col), static_cast<int>(row), cell);
+    }
+    if (f.arrays) {
+        gen_batch_end();
+        if (g_terrain.blend) glDisable(GL_BLEND);
     }
 
     draw_cursor(f);

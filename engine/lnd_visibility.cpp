@@ -14,11 +14,14 @@
 
 namespace {
 
-lnd_visibility_entry g_table[LND_VISIBILITY_COLUMNS];
-int g_width = 0;  // columns in use (viewport width, at most the table size)
+// One entry per column of the view, grown when a wider view comes (engine
+// memory "lnd_visibility", freed by lnd_visibility_free).
+lnd_visibility_entry* g_table = nullptr;
+int g_capacity = 0;
+int g_width = 0;  // columns in use (the viewport's width)
 int g_height = 0; // viewport height in rows
 int g_view_width = 0;
-// Set while the viewport is wider than the table: nothing is culled then,
+// Set while no table could be had for the view: nothing is culled then,
 // because stale entries and uncovered columns could hide what is on screen.
 bool g_too_wide = false;
 float g_p00 = 1.0f;
@@ -67,10 +70,17 @@ void lnd_visibility_init() {
 }
 
 int lnd_visibility_reset(int width, int height) {
-    if (width >= LND_VISIBILITY_COLUMNS + 1) {
-        gen_error("not enough visibility table lenght: %i", width);
-        g_too_wide = true;
-        return 0;
+    if (width > g_capacity) {
+        auto* grown = static_cast<lnd_visibility_entry*>(
+            gen_mem_alloc(static_cast<size_t>(width) * sizeof(lnd_visibility_entry), "lnd_visibility"));
+        if (!grown) {
+            gen_error("not enough visibility table lenght: %i", width);
+            g_too_wide = true;
+            return 0;
+        }
+        if (g_table) gen_mem_free(g_table);
+        g_table = grown;
+        g_capacity = width;
     }
     g_too_wide = false;
     g_view_width = std::max(width, 0);
@@ -79,6 +89,14 @@ int lnd_visibility_reset(int width, int height) {
     for (int c = 0; c < g_width; ++c)
         g_table[c] = lnd_visibility_entry{0, 0, 0};
     return 1;
+}
+
+void lnd_visibility_free() {
+    if (g_table) gen_mem_free(g_table);
+    g_table = nullptr;
+    g_capacity = 0;
+    g_width = 0;
+    g_view_width = 0;
 }
 
 void lnd_visibility_set_projection(float p00, float p11, float near_z) {

@@ -1,9 +1,11 @@
 // Coverage (visibility) table of the terrain renderer.
 //
 // Owns the per-column table of rows already covered by terrain drawn in the
-// current frame, the triangle and object tests against it, the diagonal order
-// of a cell's two triangles, and the plain helpers of the object collection
-// (one lnd_sort entry per object, the two sort orders). Everything here works
+// current frame (one entry per column of the view: engine memory grown to the
+// widest view seen, freed with the engine), the triangle and object tests
+// against it, the diagonal order of a cell's two triangles, and the plain
+// helpers of the object collection (one lnd_sort entry per object, the two
+// sort orders). Everything here works
 // on screen columns and rows in 16.16 fixed point and needs no OpenGL except
 // lnd_visibility_init, which reads the viewport.
 #pragma once
@@ -13,8 +15,6 @@
 
 #include <cstdint>
 
-// Largest viewport width the table can describe.
-inline constexpr int LND_VISIBILITY_COLUMNS = 999;
 // Column and row given to a corner that is not in front of the near plane.
 inline constexpr int LND_BEHIND = -99999;
 // Merge tolerance: one row in 16.16.
@@ -32,15 +32,18 @@ struct lnd_visibility_entry {
     int32_t high;
 };
 
-// Reads GL_VIEWPORT and clears the table for it. A viewport of 1000 columns
-// or more reports "not enough visibility table lenght: %i" and leaves the
-// table as it is.
+// Reads GL_VIEWPORT and clears the table for it.
 void lnd_visibility_init();
 
 // Clears the table for a viewport of width x height pixels (the part of
-// lnd_visibility_init that needs no OpenGL). Returns 0 (after the report) when
-// the width does not fit the table, else 1.
+// lnd_visibility_init that needs no OpenGL), growing it first when the view
+// is wider than any before. Returns 1, or 0 after the report "not enough
+// visibility table lenght: %i" when the memory for a wider table cannot be
+// had; until the next reset nothing is culled then.
 int lnd_visibility_reset(int width, int height);
+
+// Frees the table (lnd_deinit calls it; the next reset allocates it again).
+void lnd_visibility_free();
 
 // Projection values used by lnd_visibility_object: the projection matrix's
 // [0][0] and [1][1] and the near distance.

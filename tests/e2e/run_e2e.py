@@ -250,6 +250,33 @@ def case_demo(args):
                                              for k, v in expected.items()),)))
 
 
+# Case: the timedemo plays a demo in the program, one drawn frame per step,
+# ends with the hash kwendo-demo play computes, and leaves no settings behind.
+def case_timedemo(args):
+    demo = "DATA\\DEMO1.DAT"
+    with harness.Session("timedemo") as s:
+        game = s.game(args.kwendo, args.game, args=["--timedemo", demo, "--size", "640x480"])
+        r = subprocess.run([args.demo_tool, "play", demo], cwd=game.folder,
+                           capture_output=True, text=True, timeout=60)
+        check(r.returncode == 0, "kwendo-demo play %s failed: %s" % (demo, r.stderr))
+        m = re.search(r"level \d+ steps (\d+) hash ([0-9a-f]{16})", r.stdout)
+        check(m, "kwendo-demo printed no result: %r" % r.stdout)
+        steps, expected = m.groups()
+        game.start()
+        code = game.wait_exit(args.timedemo_timeout)
+        out = game.output_text()
+        line = re.search(r"^frames (\d+) seconds ([0-9.]+) fps ([0-9.]+) hash ([0-9a-f]{16})$",
+                         out, re.M)
+        check(line, "the timedemo printed no result line:\n%s" % out)
+        print(line.group(0))
+        check(code == 0, "the timedemo exited with %s:\n%s" % (code, out))
+        check(line.group(4) == expected,
+              "the timedemo ended with hash %s, kwendo-demo play with %s" % (line.group(4), expected))
+        check(line.group(1) == steps, "%s frames for a demo of %s steps" % (line.group(1), steps))
+        check(not os.path.exists(game.path("KWENDO.INI")),
+              "the timedemo left a settings file in the data folder")
+
+
 def ini_sections(path):
     sections = {}
     current = None
@@ -513,6 +540,7 @@ CASES = {
     "second": case_second,
     "modes": case_modes,
     "desktop": case_desktop,
+    "timedemo": case_timedemo,
 }
 
 
@@ -522,6 +550,7 @@ def main():
     p.add_argument("--bin", required=True)
     p.add_argument("--game", required=True)
     p.add_argument("--demo-timeout", type=float, default=90)
+    p.add_argument("--timedemo-timeout", type=float, default=400)
     args = p.parse_args()
     args.bin = os.path.abspath(args.bin)
     args.kwendo = os.path.join(args.bin, "kwendo")

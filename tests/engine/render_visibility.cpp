@@ -2,6 +2,8 @@
 // renderer, without OpenGL.
 #include "engine/lnd_visibility.h"
 
+#include "engine/gen_mem.h"
+
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -186,22 +188,38 @@ TEST(Coverage, HiddenTrianglesAreCoveredByEarlierOnes) {
     }
 }
 
-TEST(Coverage, WideViewportIsReportedAndLeavesTable) {
-    kwtest::TempDir dir("coverage"); // the report goes to error.txt
-    ASSERT_EQ(lnd_visibility_reset(40, 100), 1);
-    ASSERT_EQ(lnd_visibility_triangle(0, 0, 39, 0, 39, 100), 1);
-    EXPECT_EQ(lnd_visibility_reset(1000, 100), 0);
-    EXPECT_EQ(lnd_visibility_width(), 40);
-    EXPECT_EQ(lnd_visibility_get(39).used, 1);
-    // Nothing is culled while the viewport does not fit, whatever the old table says.
-    EXPECT_EQ(lnd_visibility_triangle(0, 10, 39, 10, 39, 50), 1);
-    EXPECT_EQ(lnd_visibility_triangle(900, 10, 990, 10, 950, 50), 1);
-    lnd_visibility_set_projection(1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(lnd_visibility_eye_disc(0.0f, 0.0f, 10.0f, 1.0f), 1);
-    EXPECT_EQ(lnd_visibility_get(39).low, 0);
-    EXPECT_EQ(lnd_visibility_reset(999, 100), 1);
-    EXPECT_EQ(lnd_visibility_triangle(900, 10, 990, 10, 950, 50), 1);
-    EXPECT_EQ(lnd_visibility_triangle(920, 12, 980, 12, 950, 30), 0);
+// The table takes the width of the view, however wide: no report, and the
+// columns far right cull like the first ones. Going back to a narrower view
+// clears what the wide one left.
+TEST(Coverage, WideViewsGetATableOfTheirWidth) {
+    kwtest::TempDir dir("coverage"); // a report would go to error.txt
+    gen_mem_reset_run();
+    lnd_visibility_free();
+    const int live = gen_mem_live();
+    for (int width : {1280, 1920, 3840}) {
+        SCOPED_TRACE(width);
+        ASSERT_EQ(lnd_visibility_reset(width, 100), 1);
+        EXPECT_EQ(lnd_visibility_width(), width);
+        const int o = width - 100;
+        EXPECT_EQ(lnd_visibility_triangle(o, 10, o + 99, 10, o + 50, 50), 1);
+        EXPECT_EQ(lnd_visibility_triangle(o + 20, 12, o + 80, 12, o + 50, 30), 0);
+        EXPECT_EQ(lnd_visibility_get(width - 1).used, 1);
+        // A disc of radius 5 pixels at column o + 50 is hidden in rows
+        // 15..25, seen in rows 75..85.
+        lnd_visibility_set_projection(1.0f, 1.0f, 1.0f);
+        const float x = 10.0f * (2.0f * (o + 50) / width - 1.0f);
+        const float rho = 200.0f / width;
+        EXPECT_EQ(lnd_visibility_eye_disc(x, -6.0f, 10.0f, rho), 0);
+        EXPECT_EQ(lnd_visibility_eye_disc(x, 6.0f, 10.0f, rho), 1);
+    }
+    ASSERT_EQ(lnd_visibility_reset(640, 100), 1);
+    EXPECT_EQ(lnd_visibility_width(), 640);
+    EXPECT_EQ(lnd_visibility_get(600).used, 0);
+    ASSERT_EQ(lnd_visibility_reset(3840, 100), 1);
+    EXPECT_EQ(lnd_visibility_get(3800).used, 0) << "stale coverage of the last wide view";
+    EXPECT_EQ(gen_error_reported(), 0);
+    lnd_visibility_free();
+    EXPECT_EQ(gen_mem_live(), live) << "the table is engine memory, freed with the engine";
 }
 
 // Columns 0..99 covered from row 0 to row 50.

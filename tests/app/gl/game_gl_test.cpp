@@ -1,10 +1,16 @@
 // The game's frames on the screen (runs under Xvfb), drawn from a copy of the
 // generated game data: a running mission shows the landscape and the head-up
 // display, the briefing and the help page cover the screen, and the attract
+<<<<<<< HEAD
 // mode without a demo list stays black but for its messages; a mission
 // restarted after a death looks as at its first start, and around a view
 // smaller than the window the frame is black.
 #include "app/demo.h"
+=======
+// mode without a demo list stays black but for its messages.
+#include "app/demo.h"
+#include "app/demo_file.h"
+>>>>>>> i21-render
 #include "app/game.h"
 #include "app/game_menus.h"
 #include "app/game_state.h"
@@ -12,6 +18,7 @@
 #include "app/level.h"
 #include "app/levels.h"
 #include "app/player.h"
+#include "engine/gen_batch.h"
 #include "engine/gen_mem.h"
 #include "engine/lnd_engine.h"
 #include "engine/lnd_render.h"
@@ -169,6 +176,7 @@ TEST_F(GameGl, BriefingAndHelpPageCoverTheScreen) {
     EXPECT_FALSE(fs::exists("error.txt"));
 }
 
+<<<<<<< HEAD
 // After a death the Restart menu starts the mission again in the light its
 // definition file gives, not in the darkness the death sequence left.
 TEST_F(GameGl, MissionRestartedAfterADeathLooksAsAtItsFirstStart) {
@@ -238,5 +246,45 @@ TEST_F(GameGl, AroundAViewSmallerThanTheWindowTheFrameIsBlack) {
         }
     EXPECT_EQ(lit_outside, 0) << "of " << outside << " samples around the view";
     EXPECT_GT(lit_inside, inside * 3 / 4) << "of " << inside << " samples in the view";
+=======
+// The shipped demos' frames at fixed steps, drawn from client arrays and with
+// one call per vertex: the same pixels, with the fade on and off.
+TEST_F(GameGl, VertexArraysDrawTheSamePixelsAsPerVertexCalls) {
+    std::vector<unsigned char> arrays(640 * 480 * 4), calls(640 * 480 * 4);
+    auto frame = [](int use_arrays, std::vector<unsigned char>& px) {
+        gen_batch_set_arrays(use_arrays);
+        game_frame();
+        glFinish();
+        glReadBuffer(GL_BACK); // the software renderer keeps the presented frame there
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    };
+    pref_sky = 1;
+    int compared = 0, objects = 0;
+    for (const char* demo : {"DATA\\DEMO1.DAT", "DATA\\DEMO2.DAT", "DATA\\DEMO3.DAT", "DATA\\CREDITS.DAT"}) {
+        ASSERT_EQ(demo_load_and_start(demo), 1) << demo;
+        const int total = movement_count;
+        for (int step = 0; game_running && step < total; ++step) {
+            if (step % 400 == 200) {
+                pref_fog = (step / 400) % 2;
+                frame(1, arrays);
+                const lnd_render_stats drawn = lnd_render_get_stats();
+                frame(0, calls);
+                ASSERT_GT(drawn.triangles_drawn, 0) << demo << " step " << step;
+                objects += drawn.objects_drawn;
+                int differ = 0;
+                for (size_t i = 0; i < arrays.size(); i += 4)
+                    differ += arrays[i] != calls[i] || arrays[i + 1] != calls[i + 1] ||
+                              arrays[i + 2] != calls[i + 2];
+                EXPECT_EQ(differ, 0) << demo << " step " << step << " fog " << pref_fog;
+                ++compared;
+            }
+            game_step();
+            game_after_steps();
+        }
+    }
+    gen_batch_set_arrays(1);
+    EXPECT_GE(compared, 12);
+    EXPECT_GT(objects, compared) << "models and sprites were compared too";
+>>>>>>> i21-render
     EXPECT_FALSE(fs::exists("error.txt"));
 }

@@ -56,16 +56,16 @@ class RenderGl : public ::testing::Test {
     void SetUp() override {
         plat_init(PLAT_AUTO);
         if (plat_headless()) GTEST_SKIP() << "no display";
-        wnd_ = plat_window_create("render test", -1, -1, W, H, test_proc);
+        wnd_ = plat_window_create("render test", -1, -1, win_w_, win_h_, test_proc);
         ASSERT_NE(wnd_, 0u);
         plat_window_show(wnd_, 1);
         ASSERT_EQ(plat_gl_create(wnd_), 1) << plat_gl_error();
         gen_gl_set_ready(1);
         int x, y, w, h;
         plat_window_client_rect(wnd_, &x, &y, &w, &h);
-        ASSERT_EQ(w, W);
-        ASSERT_EQ(h, H);
-        glViewport(0, 0, W, H);
+        ASSERT_EQ(w, win_w_);
+        ASSERT_EQ(h, win_h_);
+        glViewport(0, 0, win_w_, win_h_);
         lnd_init();
         engine_ = true;
         gen_global_var_set(LNDVAR_FOG_RED, 0);
@@ -145,6 +145,7 @@ class RenderGl : public ::testing::Test {
     }
 
     kwtest::TempDir dir_{"render"};
+    int win_w_ = W, win_h_ = H; // the window's client size
     plat_hwnd wnd_ = 0;
     bool engine_ = false;
     lnd_map map_{};
@@ -278,6 +279,41 @@ TEST_F(RenderGl, ObjectBehindHillIsCulledOnlyWithObjectVisibility) {
         for (int x = 0; x < W; ++x)
             green += at(x, y) == GREEN;
     EXPECT_GT(green, 0);
+}
+
+// Views wider than a thousand columns: a window 1280 wide, and views of
+// 1920 and 3840 columns in it (the viewport reaches past the window's edge).
+class RenderWideGl : public RenderGl {
+  protected:
+    RenderWideGl() { win_w_ = 1280, win_h_ = 120; }
+};
+
+TEST_F(RenderWideGl, WideViewsDrawWithCoverageCulling) {
+    const int ground = texture("RED", 1, 1, {RED});
+    flat_map(64, ground);
+    for (int x = 0; x <= 64; ++x)
+        lnd_set_altitude(&map_, x, 40, 100); // a ridge across the view hides the ground behind it
+    gen_global_var_set(LNDVAR_VIEW_DISTANCE, 30);
+    gen_global_var_set(LNDVAR_TERRAIN_VISIBILITY, 1);
+    camera(640, 30, 1200, 0.1, 0);
+    gen_mem_reset_run();
+    for (int width : {1280, 1920, 3840}) {
+        SCOPED_TRACE(width);
+        glViewport(0, 0, width, win_h_);
+        lnd_render(&map_);
+        EXPECT_EQ(gen_error_reported(), 0);
+        EXPECT_EQ(lnd_visibility_width(), width);
+        EXPECT_GT(lnd_render_get_stats().triangles_drawn, 0);
+        EXPECT_GT(lnd_render_get_stats().triangles_culled, 0) << "the table culls at this width";
+        std::vector<unsigned char> px(static_cast<size_t>(win_w_) * win_h_ * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, win_w_, win_h_, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+        int red = 0;
+        for (size_t i = 0; i < px.size(); i += 3)
+            red += px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 0;
+        EXPECT_GT(red, win_w_ * win_h_ / 4) << "the ground fills the lower part of the picture";
+    }
 }
 
 // Length of the run of `colour` through (x, y) along x (dx = 1) or y.
