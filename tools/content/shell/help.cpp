@@ -251,6 +251,7 @@ const CommandRow kCommands[] = {
       "escreve ainda uma linha em FILE a cada mudança de estado do jogo e uma vez por segundo, para comunicar problemas."}},
 };
 
+const Tr kColon = {": ", " : ", ": ", ": ", ": ", ": "};
 const Tr kPictureOf = {"Picture: ", "Image : ", "Bild: ", "Imagen: ", "Immagine: ", "Imagem: "};
 // clang-format on
 
@@ -475,7 +476,7 @@ std::string help_manual(const char* abbreviation, const std::map<int, ObjectType
         for (const std::string& b : m.briefing)
             brief += (brief.empty() ? "" : " ") + b;
         h += "<li value=\"" + std::to_string(m.level) + "\"><b>" + escape(m.name) + "</b>";
-        if (!brief.empty()) h += ": " + escape(brief);
+        if (!brief.empty()) h += t(kColon) + escape(brief);
         h += "</li>\n";
     }
     h += "</ol>\n";
