@@ -1,5 +1,5 @@
-// PNG writer for pictures used outside the game (the desktop icon): 8-bit
-// RGBA, no filtering, the image data in stored (uncompressed) deflate blocks.
+// PNG writer for pictures used outside the game (the desktop icon, the
+// manual's pictures): 8-bit RGBA, compressed by libpng.
 #pragma once
 
 #include "tools/content/core/util.h"

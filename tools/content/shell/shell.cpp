@@ -1,10 +1,17 @@
 // The shell's texts and pictures (see shell.h).
 #include "tools/content/shell/shell.h"
 
+#include "tools/content/core/png_writer.h"
+#include "tools/content/models/model_picture.h"
+#include "tools/content/models/models.h"
+#include "tools/content/pictures/textures.h"
 #include "tools/content/text/game_texts.h"
+#include "tools/content/world/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace content {
 
@@ -118,10 +125,49 @@ Image8 icon_picture() {
     return img;
 }
 
+namespace {
+
+constexpr int kPictureSize = 96;
+
+// A sprite as the game draws it: palette colours where its alpha map is set,
+// enlarged by whole pixels to about the size of the model pictures.
+Bytes sprite_png(const TexturePicture& t, const Palette& pal) {
+    if (t.img.w <= 0 || t.img.h <= 0) return {};
+    const int k = std::max(1, kPictureSize / std::max(t.img.w, t.img.h));
+    const int w = t.img.w * k, h = t.img.h * k;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = t.img.at(x / k, y / k);
+            const bool shown = v != kTransparent &&
+                               (t.alpha_file.empty() || t.alpha.at(x / k, y / k) != 0);
+            if (!shown) continue;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = pal[v * 3];
+            p[1] = pal[v * 3 + 1];
+            p[2] = pal[v * 3 + 2];
+            p[3] = 255;
+        }
+    return png_encode_rgba(w, h, rgba);
+}
+
+} // namespace
+
 std::vector<ShellFile> shell_files(const Palette& pal) {
     std::vector<ShellFile> out;
     out.push_back({"GFX\\SPLASH.PCX", pcx_encode(splash_picture(), pal)});
     out.push_back({"GFX\\KWENDO.PCX", pcx_encode(icon_picture(), pal)});
+    // The manual's pictures: every model, and the sprites of the object types.
+    for (const ModelFile& m : make_models()) {
+        const RgbaPicture pic =
+            model_picture(m.mdl, pal, kPictureSize, picture_frame(m.mdl));
+        out.push_back({help_picture_file(m.name), png_encode_rgba(pic.w, pic.h, pic.rgba)});
+    }
+    std::set<std::string> sprites;
+    for (const auto& [n, type] : make_object_types())
+        if (type.category != 0) sprites.insert(type.resource);
+    for (const TexturePicture& t : make_textures().textures)
+        if (sprites.count(t.name)) out.push_back({help_picture_file(t.name), sprite_png(t, pal)});
     std::string eng = help_manual("ENG");
     out.push_back({"HELP\\KWENDO.HTM", Bytes(eng.begin(), eng.end())});
     for (const LanguageInfo& l : languages()) {

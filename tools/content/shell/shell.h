@@ -8,7 +8,9 @@
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/core/util.h"
 #include "tools/content/text/texts.h"
+#include "tools/content/world/map_writer.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,25 @@ struct ShellFile {
     Bytes data;
 };
 
-// GFX\SPLASH.PCX, GFX\KWENDO.PCX (the icon), and the manuals
-// HELP\KWENDO.HTM and HELP\KWENDO_<ABBR>.HTM.
+// GFX\SPLASH.PCX, GFX\KWENDO.PCX (the icon), the manuals HELP\KWENDO.HTM
+// and HELP\KWENDO_<ABBR>.HTM, and their pictures HELP\PICS\<NAME>.PNG: one
+// of every model and of every sprite an object type shows.
 std::vector<ShellFile> shell_files(const Palette& pal);
 
 Image8 splash_picture();
 Image8 icon_picture();
 
-// The manual of one language (UTF-8 HTML).
+// The manual of one language (UTF-8 HTML) describing the given object types
+// (by default every type of the world). Each type appears in an element whose
+// data-types attribute lists it, with the picture named by its resource.
 std::string help_manual(const char* abbreviation);
+std::string help_manual(const char* abbreviation, const std::map<int, ObjectType>& types);
+
+// The data name of the manual's picture of a model or a sprite texture.
+std::string help_picture_file(const std::string& resource);
+
+// Object types the manual has no text of its own for (it then shows their
+// definition's comment).
+std::vector<int> help_types_without_text(const std::map<int, ObjectType>& types);
 
 } // namespace content
