@@ -1,16 +1,12 @@
 // The game's frames on the screen (runs under Xvfb), drawn from a copy of the
 // generated game data: a running mission shows the landscape and the head-up
 // display, the briefing and the help page cover the screen, and the attract
-<<<<<<< HEAD
 // mode without a demo list stays black but for its messages; a mission
-// restarted after a death looks as at its first start, and around a view
-// smaller than the window the frame is black.
-#include "app/demo.h"
-=======
-// mode without a demo list stays black but for its messages.
+// restarted after a death looks as at its first start, around a view
+// smaller than the window the frame is black, and vertex arrays draw the
+// same pixels as per-vertex calls.
 #include "app/demo.h"
 #include "app/demo_file.h"
->>>>>>> i21-render
 #include "app/game.h"
 #include "app/game_menus.h"
 #include "app/game_state.h"
@@ -176,7 +172,6 @@ TEST_F(GameGl, BriefingAndHelpPageCoverTheScreen) {
     EXPECT_FALSE(fs::exists("error.txt"));
 }
 
-<<<<<<< HEAD
 // After a death the Restart menu starts the mission again in the light its
 // definition file gives, not in the darkness the death sequence left.
 TEST_F(GameGl, MissionRestartedAfterADeathLooksAsAtItsFirstStart) {
@@ -246,7 +241,8 @@ TEST_F(GameGl, AroundAViewSmallerThanTheWindowTheFrameIsBlack) {
         }
     EXPECT_EQ(lit_outside, 0) << "of " << outside << " samples around the view";
     EXPECT_GT(lit_inside, inside * 3 / 4) << "of " << inside << " samples in the view";
-=======
+}
+
 // The shipped demos' frames at fixed steps, drawn from client arrays and with
 // one call per vertex: the same pixels, with the fade on and off.
 TEST_F(GameGl, VertexArraysDrawTheSamePixelsAsPerVertexCalls) {
@@ -285,6 +281,5 @@ TEST_F(GameGl, VertexArraysDrawTheSamePixelsAsPerVertexCalls) {
     gen_batch_set_arrays(1);
     EXPECT_GE(compared, 12);
     EXPECT_GT(objects, compared) << "models and sprites were compared too";
->>>>>>> i21-render
     EXPECT_FALSE(fs::exists("error.txt"));
 }
