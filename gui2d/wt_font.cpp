@@ -337,7 +337,54 @@ void spread(std::vector<int>& widths, long r) {
         widths[static_cast<size_t>(i - 1)] += sign;
 }
 
+font_glyph_observer g_observer = nullptr;
+void* g_observer_user = nullptr;
+
+// Whether a pixel of a glyph is drawn: colour 0 is transparent in an 8-bit
+// glyph, alpha 0 once it was converted for the screen.
+bool glyph_pixel_drawn(const wt_bitmap* g, int x, int y) {
+    const size_t i = static_cast<size_t>(y) * g->width + x;
+    if (g->depth == 32) return g->pixels[i * 4 + 3] != 0;
+    return g->pixels[i] != 0;
+}
+
+// Where a placed glyph's visible pixels land on the target.
+font_drawn_glyph drawn_glyph(const wt_bitmap* g, const font_placement& p) {
+    font_drawn_glyph d{p.code, p.target, wt_rect{p.target.x, p.target.y, 0, 0}};
+    if (!g || !g->pixels || (g->depth != 8 && g->depth != 32)) return d;
+    const wt_rect& s = p.source;
+    const int x_end = std::min<int>(s.x + s.width, g->width);
+    const int y_end = std::min<int>(s.y + s.height, g->height);
+    int x0 = x_end, y0 = y_end, x1 = -1, y1 = -1;
+    for (int y = std::max<int>(s.y, 0); y < y_end; ++y)
+        for (int x = std::max<int>(s.x, 0); x < x_end; ++x)
+            if (glyph_pixel_drawn(g, x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < x0 || s.width < 1 || s.height < 1) return d;
+    // Source columns [x0, x1] and rows [y0, y1] scaled onto the target
+    // rectangle: target pixel t samples source t * source / target, so the
+    // pixels that sample them run from ceil(x0 * scale) to ceil((x1 + 1) * scale).
+    const long tw = p.target.width, th = p.target.height;
+    auto up = [](long a, long b) { return (a + b - 1) / b; };
+    const long left = up((x0 - s.x) * tw, s.width);
+    const long right = up((x1 + 1 - s.x) * tw, s.width);
+    const long top = up((y0 - s.y) * th, s.height);
+    const long bottom = up((y1 + 1 - s.y) * th, s.height);
+    d.ink = wt_rect{static_cast<int16_t>(p.target.x + left), static_cast<int16_t>(p.target.y + top),
+                    static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top)};
+    return d;
+}
+
 } // namespace
+
+void font_set_glyph_observer(font_glyph_observer observer, void* user) {
+    g_observer = observer;
+    g_observer_user = user;
+}
 
 void font_set_movie_source(const font_movie_source* source) {
     g_movies = source ? source : &kPlayerMovies;
@@ -604,5 +651,12 @@ void font_draw_text(const wt_font* font, const char* text, wt_bitmap* target, co
     for (int i = 0; i < count; ++i) {
         wt_bitmap* g = font_glyph(font, places[i].code, 0);
         if (g) wt_bit_draw_transparent(target, g, &places[i].target, &places[i].source, flags);
+    }
+    if (g_observer) {
+        std::vector<font_drawn_glyph> drawn;
+        drawn.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            drawn.push_back(drawn_glyph(font_glyph(font, places[i].code, 0), places[i]));
+        g_observer(g_observer_user, font, text, target, drawn.data(), count);
     }
 }
