@@ -348,8 +348,23 @@ bool glyph_pixel_drawn(const wt_bitmap* g, int x, int y) {
     return g->pixels[i] != 0;
 }
 
-// Where a placed glyph's visible pixels land on the target.
-font_drawn_glyph drawn_glyph(const wt_bitmap* g, const font_placement& p) {
+// The first and last of n target pixels that sample source pixels [lo, hi]
+// when target pixel t samples (t * step) >> 16, as the bitmap scaler does;
+// false when none does.
+bool sampled_span(long n, long step, long lo, long hi, long* first, long* last) {
+    *first = -1;
+    for (long t = 0; t < n; ++t) {
+        const long src = (t * step) >> 16;
+        if (src < lo || src > hi) continue;
+        if (*first < 0) *first = t;
+        *last = t;
+    }
+    return *first >= 0;
+}
+
+// Where a placed glyph's visible pixels land on the target; `aspect`: the
+// horizontal step follows the vertical one (text option 64 when stretching).
+font_drawn_glyph drawn_glyph(const wt_bitmap* g, const font_placement& p, bool aspect) {
     font_drawn_glyph d{p.code, p.target, wt_rect{p.target.x, p.target.y, 0, 0}};
     if (!g || !g->pixels || (g->depth != 8 && g->depth != 32)) return d;
     const wt_rect& s = p.source;
@@ -364,18 +379,16 @@ font_drawn_glyph drawn_glyph(const wt_bitmap* g, const font_placement& p) {
                 x1 = std::max(x1, x);
                 y1 = std::max(y1, y);
             }
-    if (x1 < x0 || s.width < 1 || s.height < 1) return d;
-    // Source columns [x0, x1] and rows [y0, y1] scaled onto the target
-    // rectangle: target pixel t samples source t * source / target, so the
-    // pixels that sample them run from ceil(x0 * scale) to ceil((x1 + 1) * scale).
-    const long tw = p.target.width, th = p.target.height;
-    auto up = [](long a, long b) { return (a + b - 1) / b; };
-    const long left = up((x0 - s.x) * tw, s.width);
-    const long right = up((x1 + 1 - s.x) * tw, s.width);
-    const long top = up((y0 - s.y) * th, s.height);
-    const long bottom = up((y1 + 1 - s.y) * th, s.height);
+    if (x1 < x0 || s.width < 1 || s.height < 1 || p.target.width < 1 || p.target.height < 1)
+        return d;
+    const long step_y = static_cast<long>(s.height) * 65536 / p.target.height;
+    const long step_x = aspect ? step_y : static_cast<long>(s.width) * 65536 / p.target.width;
+    long left, right, top, bottom;
+    if (!sampled_span(p.target.width, step_x, x0 - s.x, x1 - s.x, &left, &right) ||
+        !sampled_span(p.target.height, step_y, y0 - s.y, y1 - s.y, &top, &bottom))
+        return d;
     d.ink = wt_rect{static_cast<int16_t>(p.target.x + left), static_cast<int16_t>(p.target.y + top),
-                    static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top)};
+                    static_cast<int16_t>(right - left + 1), static_cast<int16_t>(bottom - top + 1)};
     return d;
 }
 
@@ -549,6 +562,16 @@ void font_text_size(const wt_font* font, const char* text, int options, int* wid
     if (height) *height = h;
 }
 
+wt_rect font_natural_box(const wt_font* font, const char* text, const wt_rect& box) {
+    if (!font || !text || !text[0] || font->cell_height < 1) return box;
+    int natural = 0;
+    font_text_size(font, text, FONT_PROPORTIONAL, &natural, nullptr);
+    const long w = std::clamp<long>(static_cast<long>(natural) * box.height / font->cell_height, 1,
+                                    std::max<long>(box.width, 1));
+    return wt_rect{static_cast<int16_t>(box.x + (box.width - w) / 2), box.y,
+                   static_cast<int16_t>(w), box.height};
+}
+
 int font_layout(const wt_font* font, const char* text, int target_width, int target_height,
                 const wt_rect* box_in, int options, font_placement* out, int max) {
     if (!font || !text || !text[0] || !out || max < 1) return 0;
@@ -656,7 +679,8 @@ void font_draw_text(const wt_font* font, const char* text, wt_bitmap* target, co
         std::vector<font_drawn_glyph> drawn;
         drawn.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            drawn.push_back(drawn_glyph(font_glyph(font, places[i].code, 0), places[i]));
+            drawn.push_back(drawn_glyph(font_glyph(font, places[i].code, 0), places[i],
+                                        (options & FONT_STRETCH) && (options & FONT_KEEP_ASPECT)));
         g_observer(g_observer_user, font, text, target, drawn.data(), count);
     }
 }

@@ -96,6 +96,12 @@ struct font_placement {
     wt_rect source;
 };
 
+// The part of a box that a text drawn stretched and proportional (options 4
+// and 8) takes at the font's own proportions: the text's natural width
+// scaled by the box's height over the cell height, at most the box's width,
+// centred in the box. The whole box for a missing font or text.
+wt_rect font_natural_box(const wt_font* font, const char* text, const wt_rect& box);
+
 // Places the characters of a text in a box as font_draw_text draws them.
 // Returns the number of placements written (at most max).
 int font_layout(const wt_font* font, const char* text, int target_width, int target_height,
