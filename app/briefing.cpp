@@ -79,18 +79,23 @@ int draw_briefing_screen(const briefing_params& p) {
     if (p.demo_playback) return 1;
     if (p.current_level != 29) message_draw(p.messages, 6, p.main_font, p.target, 0, args);
 
-    // The goal panel: the registered rectangle follows the view's size.
+    // The goal panel: the registered rectangle follows the view's size. Its
+    // x (1 in design pixels) is the gap between two lines.
     wt_rect panel{1, static_cast<int16_t>(p.goal_first_y), static_cast<int16_t>(p.goal_width),
                   static_cast<int16_t>(p.goal_height)};
     wt_rect_register(&panel);
+    const int panel_x = (p.target->width - panel.width) >> 1;
     int y = panel.y;
     for (int i = 0; i < p.goal_count && p.goals; ++i) {
         if (!p.goals[i]) continue;
-        const wt_rect box{static_cast<int16_t>((p.target->width - panel.width) >> 1),
-                          static_cast<int16_t>(y), panel.width, panel.height};
-        font_draw_text(p.small_font, p.goals[i], p.target, &box, 68);
+        // Each line at the font's own proportions, centred on the panel.
+        const wt_rect line{static_cast<int16_t>(panel_x), static_cast<int16_t>(y), panel.width,
+                           panel.height};
+        const wt_rect box = font_natural_box(p.small_font, p.goals[i], line);
+        font_draw_text(p.small_font, p.goals[i], p.target, &box, FONT_STRETCH | FONT_PROPORTIONAL);
         y += panel.height + panel.x;
     }
     wt_rect_unregister(&panel);
     return 1;
 }
+

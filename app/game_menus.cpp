@@ -158,7 +158,7 @@ void record_line_text(int level, char* out, int size) {
     pad_to(out, size, RECORD_LINE_CHARS);
 }
 
-void game_menu_display(wt_menu*, wt_menu_line* line) {
+void game_menu_display(wt_menu* menu, wt_menu_line* line) {
     if (!line || line->option_count < 1) return;
     const menu_display_state& s = g_state;
     switch (line->value) {
@@ -196,8 +196,16 @@ void game_menu_display(wt_menu*, wt_menu_line* line) {
         break;
     case 12004:
         set_option(line, 0);
-        if (s.mission_name)
+        if (s.mission_name) {
             std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s", s.mission_name);
+            // The name keeps the font's proportions: its rectangle is made as
+            // wide as the name at the line's height, centred on the menu.
+            if (menu && line->rects && line->align == 1) {
+                wt_rect& r = line->rects[0];
+                const wt_rect across{menu->box.x, r.y, menu->box.width, r.height};
+                r = font_natural_box(g_links.font, line->texts[0], across);
+            }
+        }
         break;
     default:
         if (line->value > 4100 && line->value < 4100 + LEVELS_MAX) {

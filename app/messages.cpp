@@ -148,5 +148,12 @@ void message_draw(message_set* set, int n, const wt_font* font, wt_bitmap* targe
     if (!r->text[0]) return;
     message_apply_format(r, n, args);
     if (r->transparency) wt_bit_set_fade(r->transparency);
-    font_draw_text(font, r->text, target, &r->box, r->text_options);
+    // A proportional text is drawn at its own proportions, centred in its box:
+    // a filled-in format (a number, a level's name) is seldom as long as the
+    // text the box was made for.
+    const int stretched = FONT_STRETCH | FONT_PROPORTIONAL;
+    const wt_rect box = (r->text_options & stretched) == stretched
+                            ? font_natural_box(font, r->text, r->box)
+                            : r->box;
+    font_draw_text(font, r->text, target, &box, r->text_options);
 }

@@ -337,7 +337,67 @@ void spread(std::vector<int>& widths, long r) {
         widths[static_cast<size_t>(i - 1)] += sign;
 }
 
+font_glyph_observer g_observer = nullptr;
+void* g_observer_user = nullptr;
+
+// Whether a pixel of a glyph is drawn: colour 0 is transparent in an 8-bit
+// glyph, alpha 0 once it was converted for the screen.
+bool glyph_pixel_drawn(const wt_bitmap* g, int x, int y) {
+    const size_t i = static_cast<size_t>(y) * g->width + x;
+    if (g->depth == 32) return g->pixels[i * 4 + 3] != 0;
+    return g->pixels[i] != 0;
+}
+
+// The first and last of n target pixels that sample source pixels [lo, hi]
+// when target pixel t samples (t * step) >> 16, as the bitmap scaler does;
+// false when none does.
+bool sampled_span(long n, long step, long lo, long hi, long* first, long* last) {
+    *first = -1;
+    for (long t = 0; t < n; ++t) {
+        const long src = (t * step) >> 16;
+        if (src < lo || src > hi) continue;
+        if (*first < 0) *first = t;
+        *last = t;
+    }
+    return *first >= 0;
+}
+
+// Where a placed glyph's visible pixels land on the target; `aspect`: the
+// horizontal step follows the vertical one (text option 64 when stretching).
+font_drawn_glyph drawn_glyph(const wt_bitmap* g, const font_placement& p, bool aspect) {
+    font_drawn_glyph d{p.code, p.target, wt_rect{p.target.x, p.target.y, 0, 0}};
+    if (!g || !g->pixels || (g->depth != 8 && g->depth != 32)) return d;
+    const wt_rect& s = p.source;
+    const int x_end = std::min<int>(s.x + s.width, g->width);
+    const int y_end = std::min<int>(s.y + s.height, g->height);
+    int x0 = x_end, y0 = y_end, x1 = -1, y1 = -1;
+    for (int y = std::max<int>(s.y, 0); y < y_end; ++y)
+        for (int x = std::max<int>(s.x, 0); x < x_end; ++x)
+            if (glyph_pixel_drawn(g, x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < x0 || s.width < 1 || s.height < 1 || p.target.width < 1 || p.target.height < 1)
+        return d;
+    const long step_y = static_cast<long>(s.height) * 65536 / p.target.height;
+    const long step_x = aspect ? step_y : static_cast<long>(s.width) * 65536 / p.target.width;
+    long left, right, top, bottom;
+    if (!sampled_span(p.target.width, step_x, x0 - s.x, x1 - s.x, &left, &right) ||
+        !sampled_span(p.target.height, step_y, y0 - s.y, y1 - s.y, &top, &bottom))
+        return d;
+    d.ink = wt_rect{static_cast<int16_t>(p.target.x + left), static_cast<int16_t>(p.target.y + top),
+                    static_cast<int16_t>(right - left + 1), static_cast<int16_t>(bottom - top + 1)};
+    return d;
+}
+
 } // namespace
+
+void font_set_glyph_observer(font_glyph_observer observer, void* user) {
+    g_observer = observer;
+    g_observer_user = user;
+}
 
 void font_set_movie_source(const font_movie_source* source) {
     g_movies = source ? source : &kPlayerMovies;
@@ -502,6 +562,16 @@ void font_text_size(const wt_font* font, const char* text, int options, int* wid
     if (height) *height = h;
 }
 
+wt_rect font_natural_box(const wt_font* font, const char* text, const wt_rect& box) {
+    if (!font || !text || !text[0] || font->cell_height < 1) return box;
+    int natural = 0;
+    font_text_size(font, text, FONT_PROPORTIONAL, &natural, nullptr);
+    const long w = std::clamp<long>(static_cast<long>(natural) * box.height / font->cell_height, 1,
+                                    std::max<long>(box.width, 1));
+    return wt_rect{static_cast<int16_t>(box.x + (box.width - w) / 2), box.y,
+                   static_cast<int16_t>(w), box.height};
+}
+
 int font_layout(const wt_font* font, const char* text, int target_width, int target_height,
                 const wt_rect* box_in, int options, font_placement* out, int max) {
     if (!font || !text || !text[0] || !out || max < 1) return 0;
@@ -604,5 +674,13 @@ void font_draw_text(const wt_font* font, const char* text, wt_bitmap* target, co
     for (int i = 0; i < count; ++i) {
         wt_bitmap* g = font_glyph(font, places[i].code, 0);
         if (g) wt_bit_draw_transparent(target, g, &places[i].target, &places[i].source, flags);
+    }
+    if (g_observer) {
+        std::vector<font_drawn_glyph> drawn;
+        drawn.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            drawn.push_back(drawn_glyph(font_glyph(font, places[i].code, 0), places[i],
+                                        (options & FONT_STRETCH) && (options & FONT_KEEP_ASPECT)));
+        g_observer(g_observer_user, font, text, target, drawn.data(), count);
     }
 }

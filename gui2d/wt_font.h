@@ -96,10 +96,36 @@ struct font_placement {
     wt_rect source;
 };
 
+// The part of a box that a text drawn stretched and proportional (options 4
+// and 8) takes at the font's own proportions: the text's natural width
+// scaled by the box's height over the cell height, at most the box's width,
+// centred in the box. The whole box for a missing font or text.
+wt_rect font_natural_box(const wt_font* font, const char* text, const wt_rect& box);
+
 // Places the characters of a text in a box as font_draw_text draws them.
 // Returns the number of placements written (at most max).
 int font_layout(const wt_font* font, const char* text, int target_width, int target_height,
                 const wt_rect* box, int options, font_placement* out, int max);
+
+// What font_draw_text drew of one glyph, in target pixels (for the view:
+// view pixels), before clipping to the target: `cell` is the rectangle the
+// glyph's drawn part was stretched onto, `ink` the part of it covered by the
+// glyph's visible pixels (width 0 for a blank glyph such as the space).
+struct font_drawn_glyph {
+    unsigned char code;
+    wt_rect cell;
+    wt_rect ink;
+};
+
+// Called once for every text font_draw_text draws, with the glyphs drawn in
+// order (count may be below the text's length when the box cut it short).
+using font_glyph_observer = void (*)(void* user, const wt_font* font, const char* text,
+                                     const wt_bitmap* target, const font_drawn_glyph* glyphs,
+                                     int count);
+
+// Installs the observer (null: none, the default). Used by tests that check
+// where texts land; with none installed drawing does no extra work.
+void font_set_glyph_observer(font_glyph_observer observer, void* user);
 
 // Draws a text into the target (the view: the screen).
 void font_draw_text(const wt_font* font, const char* text, wt_bitmap* target, const wt_rect* box,

@@ -2,6 +2,7 @@
 // language with the lines the game relies on, the twelve messages, the
 // language file, the font check and the prefix check of the string files.
 #include "tools/content/fonts/fonts.h"
+#include "tools/content/missions/missions.h"
 #include "tools/content/text/game_texts.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +66,14 @@ TEST_F(GameTexts, EveryLanguageHasTheElevenMenusWithTheirCodesInPlace) {
         EXPECT_EQ(menus["Missions"]["Value_04"], "12004") << abbr;
         EXPECT_EQ(menus["Characters"]["Value_03"], "14003") << abbr;
         EXPECT_EQ(menus["Characters"]["Value_04"], "14004") << abbr;
-        // The volume lines: option 0 ends in a track of at least 10 stars.
+        // The volume lines: option 0 ends in a track of at least 10 places,
+        // one marker and dashes, as the game shows it.
         for (const char* key : {"Line_01_01", "Line_02_01"}) {
             const std::string t = menus["Options"][key];
             const std::string track = t.substr(t.find_last_of(" .") + 1);
             EXPECT_GE(track.size(), 10u) << abbr << " " << t;
-            EXPECT_EQ(track.find_first_not_of('*'), std::string::npos) << abbr << " " << t;
+            EXPECT_EQ(track.find_first_not_of("*-"), std::string::npos) << abbr << " " << t;
+            EXPECT_EQ(std::count(track.begin(), track.end(), '*'), 1) << abbr << " " << t;
         }
         // Lines of kind 8 have as many texts as options (one: Line_nn).
         for (auto& [name, keys] : menus)
@@ -146,6 +149,49 @@ TEST_F(GameTexts, CodePageAndFontCoverage) {
     EXPECT_EQ(missing, "0x81 0x7F");
     for (unsigned char c : font_charset())
         EXPECT_GT(font.visible[c], 0) << int(c);
+}
+
+TEST(GoalPanel, BriefingLinesThatDoNotFitThePanelStopTheBuild) {
+    BuiltFont small;
+    std::string error;
+    ASSERT_EQ(build_small_font(small, error), 1) << error;
+    const GoalPanel& p = goal_panel();
+    // The panel's lines lie inside its frame, centred on the 320-pixel screen.
+    EXPECT_EQ(p.x * 2 + p.width, 320);
+    EXPECT_LE(p.line_width, p.width - 2 * p.frame);
+    EXPECT_GE(p.first_y, p.y + p.frame);
+
+    // Every mission's briefing in every language fits.
+    for (const LanguageInfo& lang : languages()) {
+        const auto briefings = mission_briefings(lang.abbreviation);
+        EXPECT_EQ(briefings.size(), 4u) << lang.abbreviation;
+        for (const MissionBriefing& b : briefings)
+            EXPECT_EQ(check_goal_lines(small, lang.abbreviation, b.lines, error), 1) << error;
+    }
+
+    // The widest run of a wide letter that fits, and one letter more.
+    std::string fits;
+    while (font_natural_width(small, fits + "W") * p.line_height / small.cell_h <= p.line_width)
+        fits += "W";
+    const std::string wide = fits + "W";
+    const std::vector<std::string> rows(20, "Short line.");
+    struct Case {
+        std::vector<std::string> lines;
+        int ok;
+        const char* named; // what the message names
+    } cases[] = {
+        {{"Short line.", fits}, 1, ""},
+        {{"Short line.", wide, "Another."}, 0, "WWW"},
+        {rows, 0, "below the goal panel"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_EQ(check_goal_lines(small, "data\\levels.DEU level 2", c.lines, error), c.ok);
+        if (c.ok) continue;
+        EXPECT_NE(error.find("data\\levels.DEU level 2"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    }
+    EXPECT_NE(error.find("Short line."), std::string::npos) << error;
 }
 
 } // namespace

@@ -259,6 +259,85 @@ TEST_F(Fonts, DrawsIntoABitmapCharactersAbove127Included) {
     wt_bit_free(&big);
 }
 
+// What the glyph observer saw of each text drawn.
+struct Seen {
+    int calls = 0;
+    std::string text;
+    std::vector<font_drawn_glyph> glyphs;
+};
+void record(void* user, const wt_font*, const char* text, const wt_bitmap*,
+            const font_drawn_glyph* glyphs, int count) {
+    auto* seen = static_cast<Seen*>(user);
+    ++seen->calls;
+    seen->text = text;
+    seen->glyphs.assign(glyphs, glyphs + count);
+}
+
+TEST_F(Fonts, TheGlyphObserverReportsWhereEachGlyphsPixelsLanded) {
+    // 'A' fills its cell with 1, 'B' has columns 1..2 of 2, 'C' the top-left pixel 4.
+    write_font("NbLines=2\r\nLine001=AB\xE9\r\nLine002=C\r\n");
+    ASSERT_EQ(load(2), 1);
+    Seen seen;
+    font_set_glyph_observer(record, &seen);
+    struct Case {
+        wt_rect box;
+        int options;
+    } cases[] = {
+        {{2, 1, 30, 4}, 0},                                   // fixed pitch, natural size
+        {{2, 1, 30, 4}, FONT_PROPORTIONAL},                   // trimmed glyphs
+        {{0, 0, 24, 12}, FONT_STRETCH | FONT_PROPORTIONAL},   // three times as tall
+        {{1, 2, 17, 7}, FONT_STRETCH},                        // uneven stretch
+        {{3, 0, 10, 4}, 0},                                   // cut by the box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "options " << c.options << " box width " << c.box.width);
+        wt_bitmap target = make_bitmap(40, 16, std::vector<unsigned char>(40 * 16, 0));
+        seen = Seen{};
+        font_draw_text(&font, "CAB B", &target, &c.box, c.options);
+        ASSERT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.text, "CAB B");
+        ASSERT_GE(seen.glyphs.size(), 3u);
+        // Each glyph's ink is the box of the pixels of its value inside its cell.
+        for (const font_drawn_glyph& g : seen.glyphs) {
+            const int value = g.code == 'A' ? 1 : g.code == 'B' ? 2 : g.code == 'C' ? 4 : 0;
+            int x0 = 99, y0 = 99, x1 = -1, y1 = -1;
+            for (int y = std::max<int>(g.cell.y, 0); y < std::min(g.cell.y + g.cell.height, 16); ++y)
+                for (int x = std::max<int>(g.cell.x, 0); x < std::min(g.cell.x + g.cell.width, 40); ++x)
+                    if (value && target.pixels[y * 40 + x] == value) {
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+            if (x1 < 0) {
+                EXPECT_EQ(g.ink.width, 0) << g.code;
+                continue;
+            }
+            EXPECT_EQ(g.ink.x, x0) << g.code;
+            EXPECT_EQ(g.ink.y, y0) << g.code;
+            EXPECT_EQ(g.ink.width, x1 - x0 + 1) << g.code;
+            EXPECT_EQ(g.ink.height, y1 - y0 + 1) << g.code;
+        }
+        // Cells follow each other from the box's left edge.
+        EXPECT_EQ(seen.glyphs[0].cell.x, c.box.x);
+        for (size_t i = 1; i < seen.glyphs.size(); ++i)
+            EXPECT_GT(seen.glyphs[i].cell.x, seen.glyphs[i - 1].cell.x);
+        wt_bit_free(&target);
+    }
+    // The box ten pixels wide holds three cells of four, the third cut.
+    EXPECT_EQ(seen.glyphs.size(), 3u);
+    EXPECT_EQ(seen.glyphs[2].cell.width, 2);
+
+    // Switched off, drawing reports nothing.
+    font_set_glyph_observer(nullptr, nullptr);
+    wt_bitmap target = make_bitmap(40, 16, std::vector<unsigned char>(40 * 16, 0));
+    seen = Seen{};
+    font_draw_text(&font, "AB", &target, nullptr, 0);
+    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(target.pixels[0], 1);
+    wt_bit_free(&target);
+}
+
 } // namespace
 
 namespace {

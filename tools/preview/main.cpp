@@ -1,12 +1,15 @@
 // kwendo-preview: one screen of the game drawn from the data folder it runs
 // in, for modders and for tests.
 //
-//   kwendo-preview --menu SECTION [--language ABBR] [--select N] [--snapshot OUT.tga]
+//   kwendo-preview --menu SECTION [--language ABBR] [--select N] [--over PICTURE] [--snapshot OUT.tga]
 //   kwendo-preview --briefing LEVEL [--language ABBR] [--snapshot OUT.tga]
 //   kwendo-preview --message N [--language ABBR] [--snapshot OUT.tga]
 //
-// Without --snapshot the screen stays in a window until it is closed (Escape).
+// --over draws a picture of the attract mode (e.g. GFX\TITLE.PCX) behind the
+// screen; --size WxH sets the view's size (640x480 by default). Without
+// --snapshot the screen stays in a window until it is closed (Escape).
 #include "app/briefing.h"
+#include "app/demo_media.h"
 #include "app/game_menus.h"
 #include "app/records.h"
 #include "app/levels.h"
@@ -38,16 +41,18 @@ namespace {
 const char* const kTexts = "DATA\\TEXTS.TXT";
 
 struct Options {
-    std::string menu, language, snapshot;
+    std::string menu, language, snapshot, over;
     int briefing = -1, message = 0, select = 0;
+    int width = 640, height = 480;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: kwendo-preview --menu SECTION [--language ABBR] [--select N] "
-                 "[--snapshot OUT.tga]\n"
+                 "[--over PICTURE] [--snapshot OUT.tga]\n"
                  "       kwendo-preview --briefing LEVEL [--language ABBR] [--snapshot OUT.tga]\n"
                  "       kwendo-preview --message N [--language ABBR] [--snapshot OUT.tga]\n"
+                 "Each also takes --size WxH (the view, 640x480 by default).\n"
                  "Run it in a data folder (one holding DATA\\TEXTS.TXT or RESOURCE.DAT).\n");
 }
 
@@ -74,6 +79,12 @@ bool parse(int argc, char** argv, Options& o) {
             o.select = std::atoi(v);
         } else if (a == "--snapshot") {
             o.snapshot = v;
+        } else if (a == "--over") {
+            o.over = v;
+        } else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 320 ||
+                o.height < 240 || o.width > 4096 || o.height > 4096)
+                return false;
         } else {
             return false;
         }
@@ -119,6 +130,7 @@ struct Fonts {
 int draw(const Options& o, Fonts& f) {
     wt_bitmap* view = wt_dsp_view();
     clear_screen();
+    if (!o.over.empty()) demo_picture_draw(nullptr, nullptr);
     if (!o.menu.empty()) {
         int n = -1;
         for (int i = 0; i < GAME_MENU_COUNT; ++i)
@@ -203,11 +215,15 @@ int main(int argc, char** argv) {
     std::snprintf(cfg.class_name, sizeof cfg.class_name, "kwendo-preview");
     std::snprintf(cfg.title, sizeof cfg.title, "Kwendo preview");
     if (!wt_wnd_open(&cfg)) return 1;
-    wt_dsp_set_window_size(640, 480);
+    wt_dsp_set_window_size(o.width, o.height);
     wt_dsp_open(nullptr);
     wt_wnd_show();
     if (!wt_gl_active()) {
         std::fprintf(stderr, "kwendo-preview: no OpenGL context\n");
+        return 1;
+    }
+    if (wt_dsp_view()->width != o.width || wt_dsp_view()->height != o.height) {
+        std::fprintf(stderr, "kwendo-preview: the display cannot show %dx%d\n", o.width, o.height);
         return 1;
     }
 
@@ -244,6 +260,10 @@ int main(int argc, char** argv) {
     st.entry_steps = 4217;
     st.entry_name = name_entry_text();
 
+    if (!o.over.empty() && !demo_picture_open(o.over.c_str())) {
+        std::fprintf(stderr, "kwendo-preview: cannot read %s\n", o.over.c_str());
+        return 1;
+    }
     int rc = 0;
     bool quit = false, drawn = false;
     while (!quit) {
@@ -269,6 +289,7 @@ int main(int argc, char** argv) {
         wt_gl_swap();
         plat_sleep(20);
     }
+    demo_picture_close();
     game_menus_free();
     game_messages_free();
     free_levels_information();

@@ -5,6 +5,7 @@
 #include "tools/content/fonts/fonts.h"
 #include "tools/content/shell/shell.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace content {
@@ -57,10 +58,29 @@ std::vector<std::string> attract_demo_files() {
 
 int title_picture(Image8& out, std::string& error) {
     out = splash_picture();
-    // The name in gold with a dark shadow, over the sky.
+    // The name in gold with a dark shadow, over the sky; its letters and the
+    // shadow stay inside the band the menus keep clear of.
     const std::string name = "KWENDO";
-    return stamp_text(out, 68, 26, 44, shade(R_GREY, 1), name, error) &&
-           stamp_text(out, 66, 24, 44, shade(R_GOLD, 14), name, error);
+    constexpr int kHeight = kTitleLetteringBottom - kTitleLetteringTop - 2;
+    return stamp_text(out, 82, kTitleLetteringTop + 2, kHeight, shade(R_GREY, 1), name, error) &&
+           stamp_text(out, 80, kTitleLetteringTop, kHeight, shade(R_GOLD, 14), name, error);
+}
+
+int title_lettering(PictureBox& out, std::string& error) {
+    Image8 title;
+    if (!title_picture(title, error)) return 0;
+    const Image8 ground = splash_picture();
+    int x0 = title.w, y0 = title.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < title.h; ++y)
+        for (int x = 0; x < title.w; ++x)
+            if (title.at(x, y) != ground.at(x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    out = x1 < 0 ? PictureBox{0, 0, 0, 0} : PictureBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return 1;
 }
 
 } // namespace content

@@ -38,4 +38,16 @@ std::vector<std::string> attract_demo_files();
 // game's name. 0 with a message when the name cannot be drawn.
 int title_picture(Image8& out, std::string& error);
 
+// The band of rows the game's name is stamped into, shadow included (design
+// pixels): the menus shown over the title picture are laid out below it.
+constexpr int kTitleLetteringTop = 10;
+constexpr int kTitleLetteringBottom = 50;
+
+// Where the lettering lies on the title picture (design pixels): the box of
+// every pixel that differs from the splash picture it is drawn over.
+struct PictureBox {
+    int x, y, width, height;
+};
+int title_lettering(PictureBox& out, std::string& error);
+
 } // namespace content

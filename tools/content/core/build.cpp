@@ -90,6 +90,13 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
             return 0;
         summary.pictures += 2;
     }
+    // Every briefing line of every language must fit the goal panel.
+    for (const LanguageInfo& lang : languages())
+        for (const MissionBriefing& b : mission_briefings(lang.abbreviation))
+            if (!check_goal_lines(small_font, std::string("data\\levels.") + lang.abbreviation +
+                                                  " level " + std::to_string(b.level),
+                                  b.lines, error))
+                return 0;
     std::vector<NamedPicture> briefings;
     if (!make_briefing_pictures(briefings, error)) return 0;
     for (const NamedPicture& b : briefings) {

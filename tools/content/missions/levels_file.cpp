@@ -5,6 +5,7 @@
 // as \x escapes); the file uses CR LF line ends, as its reader requires.
 #include "tools/content/missions/missions.h"
 #include "tools/content/pictures/textures.h"
+#include "tools/content/text/game_texts.h"
 
 namespace content {
 
@@ -125,6 +126,27 @@ const std::vector<LanguageText>& language_texts() {
 
 } // namespace
 
+std::vector<MissionBriefing> mission_briefings(const std::string& abbreviation) {
+    std::vector<MissionBriefing> out;
+    const std::vector<MissionPlan>& plans = mission_plans();
+    for (const LanguageText& t : language_texts()) {
+        if (abbreviation != t.abbreviation) continue;
+        for (size_t i = 0; i < plans.size() && i < 4; i++)
+            out.push_back(MissionBriefing{plans[i].level, {t.missions[i].briefing.begin(),
+                                                           t.missions[i].briefing.end()}});
+    }
+    return out;
+}
+
+std::vector<std::string> mission_names(const std::string& abbreviation) {
+    std::vector<std::string> out;
+    for (const LanguageText& t : language_texts())
+        if (abbreviation == t.abbreviation)
+            for (const MissionText& m : t.missions)
+                out.push_back(m.name);
+    return out;
+}
+
 std::string levels_file_text(const std::string& abbreviation) {
     const LanguageText* lt = nullptr;
     for (const LanguageText& t : language_texts())
@@ -137,10 +159,12 @@ std::string levels_file_text(const std::string& abbreviation) {
     line("DEFAULT_BITMAP gfx\\briefing.pcx");
     line("RADAR_X 272");
     line("RADAR_Y 8");
-    line("MISSION_GOAL_WIDTH 300");
-    line("MISSION_GOAL_HEIGHT 12");
-    line("MISSION_GOAL_FIRST_Y 150");
-    line("MISSION_GOAL_SEPARATION_Y 2");
+    // The goal lines go inside the framed panel of the briefing pictures.
+    const GoalPanel& panel = goal_panel();
+    line("MISSION_GOAL_WIDTH " + std::to_string(panel.line_width));
+    line("MISSION_GOAL_HEIGHT " + std::to_string(panel.line_height));
+    line("MISSION_GOAL_FIRST_Y " + std::to_string(panel.first_y));
+    line("MISSION_GOAL_SEPARATION_Y 1");
     for (const char* credit : lt->credits)
         line(std::string("CREDITS ") + credit);
 

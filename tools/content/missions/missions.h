@@ -19,6 +19,17 @@ const std::vector<MissionPlan>& mission_plans();
 // of each language (data path, bytes).
 std::vector<std::pair<std::string, Bytes>> mission_files(const std::map<int, ObjectType>& types);
 
+// The briefing lines of each mission in one language (Windows-1252), in
+// level order; empty for an abbreviation the game does not offer.
+struct MissionBriefing {
+    int level;
+    std::vector<std::string> lines;
+};
+std::vector<MissionBriefing> mission_briefings(const std::string& abbreviation);
+
+// The missions' names in one language (Windows-1252), in level order.
+std::vector<std::string> mission_names(const std::string& abbreviation);
+
 // Text of data\levels.<abbreviation> (Windows-1252, CR LF), empty for an
 // abbreviation the game does not offer.
 std::string levels_file_text(const std::string& abbreviation);

@@ -3,6 +3,9 @@
 // widths and sizes every menu box and message box from the texts it holds.
 #include "tools/content/text/game_texts.h"
 
+#include "tools/content/attract/attract.h"
+#include "tools/content/missions/missions.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -96,7 +99,7 @@ struct Menu {
     int default_line; // from 1; 0: none
     int line_height;  // design pixels
     int space;
-    int y;            // top in design pixels; -1 centred on the screen
+    int y;            // top in design pixels; -1 centred below the title
     int escape;       // 0: the default (1)
     int timeout;      // 0: the default
 };
@@ -113,18 +116,25 @@ Line multi(int value, int notif, std::vector<std::string> options, int align = 1
     return Line{8, value, notif, align, std::move(options)};
 }
 
-std::vector<Menu> menus(int l) {
+std::vector<Menu> menus(const BuiltFont& font, int l) {
     auto w = [l](const char* id) { return word(id, l); };
     auto onoff = [&](const char* id) {
         return std::vector<std::string>{w(id) + w("colon") + w("off"),
                                         w(id) + w("colon") + w("on")};
     };
-    // Volume: option 0 carries the slider track after the last blank.
+    // Volume: option 0 carries the slider track after the last blank, one
+    // marker and nine dashes as the game shows it, so that it is measured at
+    // the width it is drawn.
     auto volume = [&](const char* id) {
-        return std::vector<std::string>{w(id) + " **********", w(id) + w("colon") + w("silent"),
+        return std::vector<std::string>{w(id) + " *---------", w(id) + w("colon") + w("silent"),
                                         w(id) + w("colon") + w("off"),
                                         w(id) + w("colon") + w("no_sound")};
     };
+    // The Missions line shows the chosen mission's name in place of its text,
+    // which is the widest of the names, so that the menu is laid out for it.
+    std::string widest_name = "< " + w("mission") + " >";
+    for (const std::string& name : mission_names(languages()[static_cast<size_t>(l)].abbreviation))
+        if (font_natural_width(font, name) > font_natural_width(font, widest_name)) widest_name = name;
     std::vector<Menu> m;
     m.push_back(Menu{"Main Menu",
                      {multi(1001, kSelect, {w("new_game"), w("leave")}), item(1002, w("setup")),
@@ -168,7 +178,7 @@ std::vector<Menu> menus(int l) {
                      4, 18, 4, -1, 0, 0});
     m.push_back(Menu{"Missions",
                      {text(w("missions")), text(w("choose_lr")), text(" "),
-                      multi(12004, kAll, {"< " + w("mission") + " >"}), text(" "), item(12008, w("change_char")),
+                      multi(12004, kAll, {widest_name}), text(" "), item(12008, w("change_char")),
                       item(13001, w("back"))},
                      4, 16, 4, -1, 13001, 0});
     m.push_back(Menu{"Help", {item(2004, w("back"))}, 1, 14, 0, 214, 2004, 60000});
@@ -196,14 +206,17 @@ int widest(const BuiltFont& font, const Menu& menu) {
 
 std::vector<TextSection> menu_file(const BuiltFont& font, int lang) {
     std::vector<TextSection> out;
-    for (const Menu& menu : menus(lang)) {
+    for (const Menu& menu : menus(font, lang)) {
         const int n = static_cast<int>(menu.lines.size());
         const int h = menu.line_height;
         const int box_h = n * h + (n - 1) * menu.space;
         int box_w = widest(font, menu) * h / font.cell_h;
-        box_w = std::clamp(box_w, 40, 304);
+        box_w = std::clamp(box_w, 1, 304);
         const int x = (320 - box_w) / 2;
-        const int y = menu.y >= 0 ? menu.y : (240 - box_h) / 2;
+        // Menus are shown over the title picture: centred in the rows below
+        // the game's name.
+        constexpr int kTop = kTitleLetteringBottom + 6, kBottom = 236;
+        const int y = menu.y >= 0 ? menu.y : kTop + std::max(0, kBottom - kTop - box_h) / 2;
         TextSection s{menu.section, {}};
         auto put = [&s](const std::string& k, const std::string& v) { s.keys.emplace_back(k, v); };
         put("NbLines", std::to_string(n));
@@ -244,14 +257,14 @@ std::vector<TextSection> menu_file(const BuiltFont& font, int lang) {
 struct Message {
     const char* text;   // word id of the text
     const char* format; // word id of the format, or null
-    const char* sample; // the argument that sizes the box (formats only)
+    const char* sample; // the argument that sizes the box (formats only; null: the screen's width)
     int y, height;      // design pixels
     int transparency;
 };
 
 std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
     const Message table[12] = {
-        {"m_loading", nullptr, nullptr, 108, 20, 0},
+        {"m_loading", nullptr, nullptr, 210, 20, 0}, // below the briefing's goal panel
         {"m_one_key", nullptr, nullptr, 196, 16, 0},
         {"m_all_keys", nullptr, nullptr, 196, 16, 0},
         {"m_press_key", nullptr, nullptr, 218, 14, 30},
@@ -260,7 +273,7 @@ std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
         {"m_keys", "m_keys_fmt", "3", 196, 16, 0},
         {"m_won", nullptr, nullptr, 60, 18, 0},
         {"m_paused", nullptr, nullptr, 104, 30, 0},
-        {"mission", "%s", "The Green Valley", 36, 24, 0},
+        {"mission", "%s", nullptr, 36, 24, 0}, // a level's name: the screen's width
         {"m_recording", nullptr, nullptr, 220, 12, 0},
         {"m_space", nullptr, nullptr, 224, 12, 0},
     };
@@ -279,13 +292,17 @@ std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
         if (m.format) {
             f = m.format[0] == '%' ? std::string(m.format) : word(m.format, lang);
             char buf[256];
-            if (f == "%s")
+            if (!m.sample)
+                buf[0] = '\0';
+            else if (f == "%s")
                 std::snprintf(buf, sizeof buf, "%s", m.sample);
             else
                 std::snprintf(buf, sizeof buf, f.c_str(), std::atoi(m.sample));
             shown = buf;
         }
-        int w = font_natural_width(font, shown) * m.height / font.cell_h;
+        // The game draws a text at its own proportions centred in its box, so
+        // a box only needs to be wide enough for the longest text it shows.
+        int w = m.format && !m.sample ? 312 : font_natural_width(font, shown) * m.height / font.cell_h;
         w = std::clamp(w, 20, 312);
         char name[32], rect[64];
         std::snprintf(name, sizeof name, "Msg %02d", n);
@@ -410,8 +427,33 @@ std::string utf8_to_cp1252(const std::string& utf8) {
 }
 
 const GoalPanel& goal_panel() {
-    static const GoalPanel p{28, 70, 264, 136, 80, 248, 12};
+    // Lines of the small font's own height, starting four pixels inside the
+    // frame, with four pixels to spare on either side.
+    static const GoalPanel p{28, 70, 264, 136, 4, 78, 248, 14};
     return p;
+}
+
+int check_goal_lines(const BuiltFont& small_font, const std::string& where,
+                     const std::vector<std::string>& lines, std::string& error) {
+    const GoalPanel& p = goal_panel();
+    const int bottom = p.y + p.height - p.frame;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        // The game draws a line at its natural width scaled to the line height.
+        const int width = font_natural_width(small_font, line) * p.line_height / small_font.cell_h;
+        if (width > p.line_width) {
+            error = where + ": the briefing line \"" + line + "\" is " + std::to_string(width) +
+                    " pixels wide; the goal panel holds " + std::to_string(p.line_width);
+            return 0;
+        }
+        const int y = p.first_y + static_cast<int>(i) * (p.line_height + 1);
+        if (y + p.line_height > bottom) {
+            error = where + ": the briefing line \"" + line + "\" falls below the goal panel (" +
+                    std::to_string(lines.size()) + " lines)";
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int make_game_texts(const BuiltFont& main_font, std::vector<TextFile>& files,

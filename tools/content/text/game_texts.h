@@ -36,12 +36,22 @@ int assemble_texts_txt(const std::vector<std::vector<TextSection>>& parts, std::
 
 // Where the briefing screen's texts go, in design pixels: the goal panel
 // drawn into the briefing pictures, for the levels file's MISSION_GOAL_ keys.
+// The game centres the panel's lines on the screen, one under the other
+// (line height plus one pixel apart), each at the small font's proportions.
 struct GoalPanel {
-    int x, y, width, height; // the panel drawn into the pictures
+    int x, y, width, height; // the panel drawn into the pictures, frame included
+    int frame;               // width of the frame on each side
     int first_y;             // MISSION_GOAL_FIRST_Y
     int line_width;          // MISSION_GOAL_WIDTH
     int line_height;         // MISSION_GOAL_HEIGHT
 };
 const GoalPanel& goal_panel();
+
+// 1 when a mission's briefing lines fit inside the goal panel's frame, drawn
+// in the small font as the game draws them: each line no wider than the
+// panel's line width, and all lines above the frame's bottom. Otherwise 0
+// with a message naming `where` and the line that does not fit.
+int check_goal_lines(const BuiltFont& small_font, const std::string& where,
+                     const std::vector<std::string>& lines, std::string& error);
 
 } // namespace content
