@@ -23,6 +23,7 @@
 #include "engine/lnd_font.h"
 #include "engine/lnd_render.h"
 #include "input/gen_keyboard.h"
+#include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
 #include "shell/wt_dsp.h"
@@ -577,8 +578,6 @@ void game_menu_command(int code, int event, int /*line*/) {
 void controls_for_menu() {
     unsigned char* a = g_links.player_actions;
     if (a == nullptr) return;
-    if (current_shown())
-        wt_play_setup(a, 1, 200, 208, 203, 205, 23, 24, 57, 28);
-    else
-        wt_play_setup(a, 1, 200, 208, 203, 205, 157, 24, 57, 29);
+    // The player's bindings, with the menus' own keys while a menu is shown.
+    wt_controls_apply(a, current_shown() ? 1 : 0);
 }
