@@ -20,6 +20,7 @@
 #include "gui2d/wt_menu.h"
 #include "gui2d/wt_pal.h"
 #include "input/gen_keyboard.h"
+#include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
 #include "platform/plat_menu.h"
@@ -349,7 +350,7 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     observe("splash close");
     wt_splash_close();
     wt_pal_set(start_palette);
-    wt_play_setup(player_actions, 1, 200, 208, 203, 205, 157, 24, 57, 29);
+    wt_controls_start(player_actions, wt_io_ini_path());
 
     observe("game");
     game_links links{};

@@ -24,6 +24,7 @@
 #include "engine/lnd_font.h"
 #include "engine/lnd_render.h"
 #include "input/gen_keyboard.h"
+#include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
 #include "shell/wt_dsp.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int help_shown = 0;
 
@@ -55,6 +57,11 @@ constexpr int kMenuMain = 0, kMenuRecords = 4, kMenuQuitGame = 5, kMenuEnterReco
               kMenuMissions = 8, kMenuHelp = 9, kMenuCharacters = 10;
 // In the user's folder, beside the settings file.
 const char* const kRecordsFile = "RECORDS.INI";
+
+// The records lie beside the settings (their own folder outside a data folder).
+std::string records_path() {
+    return wt_paths_settings_file(kRecordsFile);
+}
 constexpr int kHelpLevel = 29;
 
 const char* const kEffectFiles[] = {
@@ -171,7 +178,7 @@ void keep_record() {
     if (g_pending.level == 0) return;
     const char* name = name_entry_text()[0] != '\0' ? name_entry_text() : records_last_name();
     record_set(g_pending.level, g_pending.steps, name, g_pending.character);
-    records_write(kRecordsFile, g_pending.level);
+    records_write(records_path().c_str(), g_pending.level);
     g_pending = pending_record{};
 }
 
@@ -465,7 +472,7 @@ int game_init(wt_bitmap* view) {
     const int display_flags = mode != nullptr ? mode->kind : (wt_gl_dedicated() ? 8 : 0);
     preferences_read(g_links.ini_file, display_flags);
     preferences_to_rules();
-    records_read(kRecordsFile);
+    records_read(records_path().c_str());
     g_pending = pending_record{};
 
     open_menu(kMenuMain, 0);
@@ -640,8 +647,6 @@ void game_menu_command(int code, int event, int /*line*/) {
 void controls_for_menu() {
     unsigned char* a = g_links.player_actions;
     if (a == nullptr) return;
-    if (current_shown())
-        wt_play_setup(a, 1, 200, 208, 203, 205, 23, 24, 57, 28);
-    else
-        wt_play_setup(a, 1, 200, 208, 203, 205, 157, 24, 57, 29);
+    // The player's bindings, with the menus' own keys while a menu is shown.
+    wt_controls_apply(a, current_shown() ? 1 : 0);
 }

@@ -7,6 +7,8 @@
 #include "app/game_state.h"
 #include "app/game_step.h"
 #include "app/player.h"
+#include "platform/plat_timer.h"
+#include "toolkit/wt_hooks.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -35,6 +37,11 @@ void sample_flags(trace_state& s) {
 }
 
 int64_t g_frames = 0; // frames drawn since start
+
+// The toolkit's notices become "notice" lines while the trace is open.
+void notice_line(const char* fields) {
+    trace_write(plat_tick_count(), "notice", nullptr, fields);
+}
 
 } // namespace
 
@@ -83,11 +90,15 @@ int trace_open(uint32_t start_ms) {
     const char* name = std::getenv("KWENDO_TRACE");
     if (!name || !*name) return 0;
     g_file = std::fopen(name, "ab");
+    if (g_file) wt_set_notice_hook(notice_line);
     return g_file ? 1 : 0;
 }
 
 void trace_close() {
-    if (g_file) std::fclose(g_file);
+    if (g_file) {
+        std::fclose(g_file);
+        wt_set_notice_hook(nullptr);
+    }
     g_file = nullptr;
 }
 

@@ -4,12 +4,14 @@
 // Without the variable nothing is written. Each line is space-separated
 // key=value fields in a fixed order:
 //
-//   t_ms=.. why=start|change|second|demo_over|exit menu=.. shown=.. level=..
+//   t_ms=.. why=start|change|second|demo_over|notice|exit menu=.. shown=.. level=..
 //   in_game=.. demo=.. briefing=.. running=.. paused=.. dead=.. won=..
 //   steps=.. pos=X,Y,Z hash=<16 hex digits> frames=..
 //
 // Further fields are only ever appended at the end of a line (the exit line
-// adds mem_blocks= and files_open=). Lines are flushed as they are written.
+// adds mem_blocks= and files_open=; a notice line adds the fields of the
+// toolkit's notice, such as settings_moved= and settings_to=, see
+// toolkit/wt_hooks.h). Lines are flushed as they are written.
 #pragma once
 
 #include <cstdint>

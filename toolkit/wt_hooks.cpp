@@ -46,7 +46,20 @@ int* app_active_cell = nullptr;
 int* display_active_cell = nullptr;
 wt_input_acquire_fn acquire_hook = nullptr;
 
+void default_notice(const char* fields) {
+    std::fprintf(stderr, "kwendo: %s\n", fields ? fields : "");
+    std::fflush(stderr);
+}
+wt_notice_fn notice_hook = default_notice;
+
 } // namespace
+
+void wt_set_notice_hook(wt_notice_fn fn) {
+    notice_hook = fn ? fn : default_notice;
+}
+void wt_notice(const char* fields) {
+    notice_hook(fields);
+}
 
 void wt_set_close_request(wt_close_request_fn fn) {
     close_hook = fn ? fn : default_close_request;

@@ -1,6 +1,7 @@
 // Seams between the toolkit and upper layers: the close request made by the
-// engine's error log, the run-time exit some readers demand, and what the
-// message box needs from the platform, display, window and input layers.
+// engine's error log, the run-time exit some readers demand, notices of what
+// the toolkit did on its own, and what the message box needs from the
+// platform, display, window and input layers.
 // Every hook has a harmless default; upper layers install the real ones.
 #pragma once
 
@@ -52,3 +53,11 @@ int* wt_display_active_cell();
 using wt_input_acquire_fn = void (*)(int acquire);
 void wt_set_input_acquire_hook(wt_input_acquire_fn fn);
 void wt_input_acquire(int acquire);
+
+// Notices: something the toolkit did on the user's files by itself (such as
+// moving the settings file to its new place), as space-separated key=value
+// fields. The default writes "kwendo: " and the fields to standard error; the
+// run trace takes them over while it is open.
+using wt_notice_fn = void (*)(const char* fields);
+void wt_set_notice_hook(wt_notice_fn fn); // null restores the default
+void wt_notice(const char* fields);

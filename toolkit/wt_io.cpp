@@ -325,10 +325,16 @@ int wt_io_file_deinit() {
 
 const char* wt_io_ini_path() {
     if (ini_path) return ini_path;
-    char dir[260];
-    if (!wt_io_getcwd(dir, sizeof dir)) dir[0] = '\0';
-    const std::string path =
-        std::string(dir) + (config && config->ini_file ? config->ini_file : "");
+    const char* name = config && config->ini_file ? config->ini_file : "";
+    std::string path;
+    if (*wt_paths_settings_dir() && *name) {
+        // Outside a data folder the settings have a folder of their own.
+        path = wt_paths_settings_file(name);
+    } else {
+        char dir[260];
+        if (!wt_io_getcwd(dir, sizeof dir)) dir[0] = '\0';
+        path = std::string(dir) + name;
+    }
     if (!wt_string_create(&ini_path, path.c_str(), 0)) {
         ini_path = nullptr;
         report(WT_IO_ERR_NO_MEMORY);

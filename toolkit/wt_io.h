@@ -107,8 +107,10 @@ int wt_io_fgetdir(const char* path, char* out, int size);
 // mapped path (components not found are kept as written).
 int wt_io_map_path(const char* name, char* out, int size);
 
-// Full path of the user settings file: the working folder at first call
-// followed by the configured INI file name.
+// Full path of the user settings file, fixed at the first call: the configured
+// INI file name in the settings folder when the program keeps one
+// (wt_paths_settings_file, which also moves an older copy there), else in the
+// working folder.
 const char* wt_io_ini_path();
 
 // The resource archive's table of contents loaded by wt_io_file_init (count 0

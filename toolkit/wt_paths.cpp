@@ -1,8 +1,9 @@
 // Where the game's files are (see wt_paths.h). Owns the data folder the file
-// layer falls back to and the executable path used to find a relocatable
-// installation.
+// layer falls back to, the settings folder and the executable path used to
+// find a relocatable installation.
 #include "toolkit/wt_paths.h"
 
+#include "toolkit/wt_hooks.h"
 #include "toolkit/wt_io.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -17,7 +19,9 @@
 
 namespace {
 
-std::string g_data_dir; // "" or an absolute folder ending in '/'
+std::string g_data_dir;     // "" or an absolute folder ending in '/'
+std::string g_settings_dir; // "" or an absolute folder ending in '/'
+std::string g_settings_file; // the last path handed out by wt_paths_settings_file
 std::string g_exe_path; // set by tests; "" means the running program
 bool g_exe_path_set = false;
 
@@ -69,10 +73,12 @@ std::string relocated_data_dir() {
     return exe.substr(0, slash) + "/../share/kwendo";
 }
 
-// The folder the user's own files go to: $XDG_DATA_HOME/kwendo when that is
-// an absolute path, else ~/.local/share/kwendo. "" when there is no home.
-std::string user_dir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+// The user's folder for one kind of file: $<variable>/kwendo when the
+// variable holds an absolute path (relative ones are ignored, as the XDG
+// base directory rules say), else ~/<fallback>/kwendo. "" when there is no
+// home.
+std::string xdg_dir(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/kwendo";
     const char* home = std::getenv("HOME");
     std::string h = home && home[0] == '/' ? home : "";
@@ -81,7 +87,31 @@ std::string user_dir() {
             if (pw->pw_dir && pw->pw_dir[0] == '/') h = pw->pw_dir;
     }
     if (h.empty()) return "";
-    return h + "/.local/share/kwendo";
+    return h + "/" + fallback + "/kwendo";
+}
+
+// Copies a file whole (for a move across file systems); the copy is private
+// to the user, as the settings file is.
+bool copy_file(const std::string& from, const std::string& to) {
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        if (fd >= 0) ::close(fd);
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[8192];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        ok = std::fwrite(buf, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (std::fclose(out) != 0) ok = false;
+    if (!ok) std::remove(to.c_str());
+    return ok;
 }
 
 // Makes the folder and any missing parents, each new one private to the user.
@@ -99,6 +129,7 @@ bool make_dirs(const std::string& path) {
 
 int wt_paths_setup(const char* installed_data_dir) {
     g_data_dir.clear();
+    g_settings_dir.clear();
     if (holds_data("")) return 1;
 
     std::string data;
@@ -116,7 +147,7 @@ int wt_paths_setup(const char* installed_data_dir) {
                      relocated_data_dir().c_str());
         return 0;
     }
-    const std::string user = user_dir();
+    const std::string user = xdg_dir("XDG_DATA_HOME", ".local/share");
     if (user.empty() || !make_dirs(user) || ::chdir(user.c_str()) != 0) {
         std::fprintf(stderr,
                      "kwendo: cannot make or enter the folder for the game's own files %s: %s\n",
@@ -124,7 +155,56 @@ int wt_paths_setup(const char* installed_data_dir) {
         return 0;
     }
     g_data_dir = data;
+    const std::string settings = xdg_dir("XDG_CONFIG_HOME", ".config");
+    if (!settings.empty() && make_dirs(settings))
+        g_settings_dir = absolute_dir(settings);
+    else
+        std::fprintf(stderr,
+                     "kwendo: cannot make the settings folder %s (%s): the settings stay in %s\n",
+                     settings.empty() ? "(no home folder)" : settings.c_str(),
+                     std::strerror(errno), user.c_str());
     return 1;
+}
+
+const char* wt_paths_settings_dir() {
+    return g_settings_dir.c_str();
+}
+
+const char* wt_paths_settings_file(const char* name) {
+    if (!name) name = "";
+    if (g_settings_dir.empty() || !*name) {
+        g_settings_file = name;
+        return g_settings_file.c_str();
+    }
+    const std::string target = g_settings_dir + name;
+    // An older version kept the settings in the working folder.
+    char old_dir[PATH_MAX];
+    const std::string old = ::getcwd(old_dir, sizeof old_dir)
+                                ? std::string(old_dir) + "/" + name
+                                : std::string();
+    if (!old.empty() && is_file(old) && !is_file(target)) {
+        bool moved = ::rename(old.c_str(), target.c_str()) == 0;
+        int error = moved ? 0 : errno;
+        if (!moved && error == EXDEV) {
+            moved = copy_file(old, target);
+            if (moved)
+                ::unlink(old.c_str());
+            else
+                error = errno;
+        }
+        if (!moved) {
+            // The settings are read where they are rather than lost.
+            const std::string fields = "settings_not_moved=" + old + " settings_to=" + target +
+                                       " error=" + std::to_string(error);
+            wt_notice(fields.c_str());
+            g_settings_file = old;
+            return g_settings_file.c_str();
+        }
+        const std::string fields = "settings_moved=" + old + " settings_to=" + target;
+        wt_notice(fields.c_str());
+    }
+    g_settings_file = target;
+    return g_settings_file.c_str();
 }
 
 const char* wt_paths_data_dir() {

@@ -3,6 +3,7 @@
 #include "app/game_state.h"
 #include "app/trace.h"
 #include "app_fixture.h"
+#include "toolkit/wt_hooks.h"
 
 #include <sstream>
 #include <string>
@@ -94,6 +95,25 @@ TEST_F(TraceFile, OneLinePerChangeAndPerSecondAppendedToTheFile) {
     EXPECT_NE(text.find("t_ms=200 why=change"), std::string::npos) << text;
     EXPECT_NE(text.find("t_ms=1050 why=second"), std::string::npos) << text;
     EXPECT_NE(text.find("t_ms=2010 why=second"), std::string::npos) << text;
+}
+
+TEST_F(TraceFile, ToolkitNoticesAreTraceLinesWhileOpenElseOnStandardError) {
+    setenv("KWENDO_TRACE", "trace.txt", 1);
+    ASSERT_EQ(trace_open(0), 1);
+    testing::internal::CaptureStderr();
+    wt_notice("settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    trace_close();
+    const std::string text = read("trace.txt");
+    EXPECT_EQ(whys(), (std::vector<std::string>{"notice"}));
+    EXPECT_NE(text.find(" frames=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
+              std::string::npos)
+        << text;
+
+    testing::internal::CaptureStderr();
+    wt_notice("after=close");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kwendo: after=close\n");
+    EXPECT_EQ(read("trace.txt"), text);
 }
 
 } // namespace

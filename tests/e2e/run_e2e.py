@@ -142,9 +142,9 @@ def case_startup(args):
         game.press("Escape", field_is(menu=0, shown=1), "the main menu shown", menu=True)
         time.sleep(0.2)
         s.desktop.tap("F9")
-        snap = game.path("Snap0000.tga")
-        wait_file(snap, 5, "Snap0000.tga")
-        check(not is_black(snap), "Snap0000.tga is black")
+        snap = game.path("Snap0000.png")
+        wait_file(snap, 5, "Snap0000.png")
+        check(not is_black(snap), "Snap0000.png is black")
 
         check(harness.poll(lambda: audio_is_music(game.audio), 8, 0.2),
               "the audio output holds no music (only silence or nothing)")
@@ -184,7 +184,7 @@ def case_play(args):
 
         # Paused, the picture stands still: F9's snapshot must show what the
         # window shows (the view is the window's inside below the menu bar).
-        check_snapshot_matches_window(game, "Snap0000.tga")
+        check_snapshot_matches_window(game, "Snap0000.png")
 
         resumed = game.press("p", field_is(paused=0, running=1), "the game to resume")
         t.wait(lambda l: as_int(l, "steps") > as_int(resumed, "steps"), 2.5,

@@ -1,7 +1,9 @@
-// The data and user folders: which folder the program works in, where it
-// reads its data from, and that its own files are written only in the
-// working folder while the data is read through the file layer as before.
+// The data, user and settings folders: which folder the program works in,
+// where it reads its data from, that its own files are written only in the
+// working folder while the data is read through the file layer as before, and
+// where the settings file goes (moved there once from the working folder).
 #include "toolkit_fixture.h"
+#include "toolkit/wt_hooks.h"
 #include "toolkit/wt_paths.h"
 
 #include <sys/stat.h>
@@ -18,13 +20,16 @@ class PathsTest : public ToolkitTest {
   protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
             const char* v = std::getenv(name);
             saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
         }
         root_ = fs::current_path();
         setenv("HOME", (root_ / "home").c_str(), 1);
         unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        notices_.clear();
+        wt_set_notice_hook(keep_notice);
         wt_paths_set_executable((root_ / "nowhere/bin/kwendo").c_str());
     }
 
@@ -35,6 +40,7 @@ class PathsTest : public ToolkitTest {
         wt_paths_setup(nullptr);
         testing::internal::GetCapturedStderr();
         wt_paths_set_executable(nullptr);
+        wt_set_notice_hook(nullptr);
         for (const auto& [name, value] : saved_) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
@@ -49,6 +55,19 @@ class PathsTest : public ToolkitTest {
         return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
     }
 
+    static void keep_notice(const char* fields) { notices_.push_back(fields); }
+
+    // An installation's data folder and a start elsewhere, as a desktop menu
+    // starts the game.
+    int start_outside() {
+        const fs::path data = root_ / "inst/share/kwendo";
+        write_file(data / "RESOURCE.DAT", make_archive({}));
+        fs::create_directories(root_ / "start");
+        fs::current_path(root_ / "start");
+        return wt_paths_setup(data.c_str());
+    }
+
+    static inline std::vector<std::string> notices_;
     fs::path root_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
@@ -66,6 +85,87 @@ TEST_F(PathsTest, AFolderWithTheDataIsWhereTheProgramStays) {
         fs::remove_all(root_ / "game");
     }
     EXPECT_FALSE(fs::exists(root_ / "home"));
+    // The settings stay beside the data too.
+    EXPECT_STREQ(wt_paths_settings_dir(), "");
+    EXPECT_STREQ(wt_paths_settings_file("KWENDO.INI"), "KWENDO.INI");
+}
+
+TEST_F(PathsTest, ElsewhereTheSettingsHaveAConfigurationFolderOfTheirOwn) {
+    struct Case {
+        const char* name;
+        const char* xdg;      // XDG_CONFIG_HOME, null: unset
+        const char* settings; // the settings folder expected, under the root
+    } cases[] = {
+        {"XDG set", "conf", "conf/kwendo"},
+        {"XDG unset", nullptr, "home/.config/kwendo"},
+        {"relative XDG is ignored", "relative", "home/.config/kwendo"},
+    };
+    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(root_);
+        fs::remove_all(root_ / "conf");
+        fs::remove_all(root_ / "home");
+        if (c.xdg)
+            setenv("XDG_CONFIG_HOME", c.xdg[0] == 'r' ? c.xdg : (root_ / c.xdg).c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        ASSERT_EQ(start_outside(), 1);
+        const fs::path settings = root_ / c.settings;
+        EXPECT_EQ(std::string(wt_paths_settings_dir()), settings.string() + "/");
+        EXPECT_EQ(mode_of(settings), 0700);
+        EXPECT_EQ(std::string(wt_paths_settings_file("KWENDO.INI")),
+                  (settings / "KWENDO.INI").string());
+        // The working folder stays the data home: snapshots, demos and logs go there.
+        EXPECT_EQ(fs::current_path(), root_ / "xdg/kwendo");
+    }
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(PathsTest, SettingsLeftInTheDataHomeAreMovedOnceAndTheMoveAnnounced) {
+    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "conf").c_str(), 1);
+    const fs::path old_place = root_ / "xdg/kwendo/KWENDO.INI";
+    const fs::path new_place = root_ / "conf/kwendo/KWENDO.INI";
+    write_file(old_place, "[Sound]\r\nMusicVolume=3\r\n");
+
+    ASSERT_EQ(start_outside(), 1);
+    ASSERT_EQ(start_io(nullptr, "KWENDO.INI"), 1);
+    EXPECT_EQ(std::string(wt_io_ini_path()), new_place.string());
+    EXPECT_FALSE(fs::exists(old_place));
+    EXPECT_EQ(read_file(new_place), "[Sound]\r\nMusicVolume=3\r\n");
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0],
+              "settings_moved=" + old_place.string() + " settings_to=" + new_place.string());
+    int volume = 0;
+    EXPECT_EQ(wt_io_get_int("Sound", "MusicVolume", &volume, wt_io_ini_path()), 1);
+    EXPECT_EQ(volume, 3);
+    wt_io_file_deinit();
+
+    // Next start: nothing left to move. A file that turns up in the data home
+    // later (an older version run again) never replaces the settings.
+    write_file(old_place, "[Sound]\r\nMusicVolume=9\r\n");
+    notices_.clear();
+    fs::current_path(root_);
+    ASSERT_EQ(start_outside(), 1);
+    ASSERT_EQ(start_io(nullptr, "KWENDO.INI"), 1);
+    EXPECT_EQ(std::string(wt_io_ini_path()), new_place.string());
+    EXPECT_EQ(read_file(new_place), "[Sound]\r\nMusicVolume=3\r\n");
+    EXPECT_EQ(read_file(old_place), "[Sound]\r\nMusicVolume=9\r\n");
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(PathsTest, WithoutAConfigurationFolderTheSettingsStayInTheDataHome) {
+    setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    write_file(root_ / "blocked", "a file where the folder would be");
+    setenv("XDG_CONFIG_HOME", (root_ / "blocked").c_str(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(start_outside(), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot make the settings folder"), std::string::npos) << said;
+    EXPECT_STREQ(wt_paths_settings_dir(), "");
+    ASSERT_EQ(start_io(nullptr, "KWENDO.INI"), 1);
+    EXPECT_EQ(std::string(wt_io_ini_path()), (root_ / "xdg/kwendo/KWENDO.INI").string());
 }
 
 TEST_F(PathsTest, ElsewhereTheDataFolderIsFoundAndTheUserFolderMade) {
@@ -101,6 +201,9 @@ TEST_F(PathsTest, ElsewhereTheDataFolderIsFoundAndTheUserFolderMade) {
             setenv("XDG_DATA_HOME", c.xdg[0] == 'r' ? c.xdg : (root_ / c.xdg).c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+        notices_.clear();
+        wt_set_notice_hook(keep_notice);
         wt_paths_set_executable((root_ / c.exe).c_str());
         fs::current_path(root_ / "start");
         const std::string installed = c.installed ? (root_ / c.installed).string() : "";
@@ -131,6 +234,7 @@ TEST_F(PathsTest, DataIsReadFromTheDataFolderAndOwnFilesWrittenInTheUserFolder) 
     write_file(data / "Data/Texts.txt", "[Application]\r\nINIFile=KWENDO.INI\r\n");
     write_file(data / "Readme.txt", "data");
     setenv("XDG_DATA_HOME", (root_ / "xdg").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_ / "conf").c_str(), 1);
     fs::create_directories(root_ / "start");
     fs::current_path(root_ / "start");
     ASSERT_EQ(wt_paths_setup(data.c_str()), 1);
@@ -143,10 +247,11 @@ TEST_F(PathsTest, DataIsReadFromTheDataFolderAndOwnFilesWrittenInTheUserFolder) 
     EXPECT_EQ(wt_io_exists("DATA\\TEXTS.TXT", 2), 2);
     EXPECT_EQ(wt_io_exists("LEVELS", 1), 1);
 
-    // The settings go to the user folder, built from nothing of the data.
-    EXPECT_EQ(wt_io_put_int("Sound", "MusicVolume", 7, "KWENDO.INI"), 1);
-    EXPECT_EQ(read_file(user / "KWENDO.INI"), "[Sound]\r\nMusicVolume=7\r\n");
-    EXPECT_EQ(std::string(wt_io_ini_path()), (user / "KWENDO.INI").string());
+    // The settings go to the configuration folder, built from nothing of the data.
+    EXPECT_EQ(std::string(wt_io_ini_path()), (root_ / "conf/kwendo/KWENDO.INI").string());
+    EXPECT_EQ(wt_io_put_int("Sound", "MusicVolume", 7, wt_io_ini_path()), 1);
+    EXPECT_EQ(read_file(root_ / "conf/kwendo/KWENDO.INI"), "[Sound]\r\nMusicVolume=7\r\n");
+    EXPECT_FALSE(fs::exists(user / "KWENDO.INI"));
     // Writing a data name makes a file of the user's; the data stays as it was.
     WT_FILE* f = wt_io_fopen("README.TXT", "wb");
     ASSERT_NE(f, nullptr);

@@ -1,10 +1,11 @@
 // The OpenGL context on a real display (Xvfb): its set-up after a mode is
-// applied, the renderer classification, and snapshots as TGA files that
-// ImageMagick reads with the frame buffer's pixels.
+// applied, the renderer classification, and snapshots as PNG files (the
+// default) and TGA files that hold the frame buffer's pixels.
 #include "shell/shell_fixture.h"
 #include "shell/wt_snapshot.h"
 
 #include <GL/gl.h>
+#include <png.h>
 
 #include <chrono>
 #include <cstring>
@@ -69,10 +70,10 @@ TEST_F(ContextGl, WithoutVsyncTheFrameCapSpacesTheSwaps) {
     EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::seconds(2));
 }
 
-TEST_F(ContextGl, SnapshotIsATgaOfTheFrameBuffer) {
-    ASSERT_EQ(wt_gl_active(), 1);
-    const int w = 400, h = 300;
-    // A picture with distinct rows and columns: four coloured quarters and a stripe.
+// A picture with distinct rows and columns: four coloured quarters and a
+// stripe near the left edge. Returns the frame buffer as OpenGL reads it
+// (rows bottom first, red green blue).
+std::vector<unsigned char> draw_asymmetric(int w, int h) {
     glEnable(GL_SCISSOR_TEST);
     const float colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -87,6 +88,54 @@ TEST_F(ContextGl, SnapshotIsATgaOfTheFrameBuffer) {
     std::vector<unsigned char> frame(size_t(w) * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+}
+
+TEST_F(ContextGl, SnapshotIsAPngOfTheFrameBufferTopRowFirst) {
+    ASSERT_EQ(wt_gl_active(), 1);
+    const int w = 400, h = 300;
+    const std::vector<unsigned char> frame = draw_asymmetric(w, h);
+
+    std::ofstream("Snap0000.png") << "taken";
+    std::ofstream("Snap0001.tga") << "another format";
+    send(WM_KEYDOWN, VK_F9);
+    ASSERT_TRUE(std::filesystem::exists("Snap0001.png"));
+    EXPECT_FALSE(std::filesystem::exists("Snap0002.tga"));
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, "Snap0001.png"), 0) << image.message;
+    EXPECT_EQ(image.width, png_uint_32(w));
+    EXPECT_EQ(image.height, png_uint_32(h));
+    EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> png(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, png.data(), 0, nullptr), 0) << image.message;
+    ASSERT_EQ(png.size(), size_t(w) * h * 3);
+    // The file's first row is the top of the screen: OpenGL's last row.
+    int bad = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            bad += png[size_t(y) * w * 3 + x] != frame[size_t(h - 1 - y) * w * 3 + x];
+    EXPECT_EQ(bad, 0);
+    // Top left is the blue quarter, bottom right the green one.
+    const unsigned char top_left[3] = {0, 0, 255}, bottom_right[3] = {0, 255, 0};
+    EXPECT_EQ(std::memcmp(&png[size_t(5) * 3], top_left, 3), 0);
+    EXPECT_EQ(std::memcmp(&png[(size_t(h) * w - 1) * 3], bottom_right, 3), 0);
+}
+
+class ContextGlTga : public ContextGl {
+  protected:
+    std::vector<std::pair<std::string, std::string>> display_keys() override {
+        return {{"SnapshotFormat", "tga"}};
+    }
+};
+
+TEST_F(ContextGlTga, SnapshotIsATgaOfTheFrameBufferWhenChosen) {
+    ASSERT_EQ(wt_gl_active(), 1);
+    const int w = 400, h = 300;
+    const std::vector<unsigned char> frame = draw_asymmetric(w, h);
 
     std::ofstream("Snap0000.tga") << "taken";
     send(WM_KEYDOWN, VK_F9);
