@@ -210,10 +210,10 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
     void menus() {
         // Display states that together show every option of every line.
         menu_display_state states[] = {
-            {0, 0, 0, 75, 0, 0, nullptr},
-            {1, 1, 1, -2, -1, 1, nullptr},
-            {0, 0, 0, 0, -2, 0, nullptr},
-            {0, 0, 0, -1, 75, 0, nullptr},
+            {0, 0, 0, 75, 0, 0, nullptr, 0, 0, nullptr},
+            {1, 1, 1, -2, -1, 1, nullptr, 1, 4217, "Abena Mensah"},
+            {0, 0, 0, 0, -2, 0, nullptr, 0, 0, nullptr},
+            {0, 0, 0, -1, 75, 0, nullptr, 0, 0, nullptr},
         };
         std::vector<const char*> names;
         for (int level : kBriefings)
