@@ -29,6 +29,11 @@ import time
 MENU_DELAY = 0.3
 MENU_HOLD = 0.1
 
+# The shortest limit of any wait for something the program is to do: a busy
+# machine may hold a frame, a key or the start of a program back for seconds,
+# and only a program that is really stuck takes this long.
+MIN_WAIT = 30.0
+
 
 class Failure(Exception):
     """A check of an end-to-end test did not hold."""
@@ -91,17 +96,22 @@ class Trace:
         lines = self.lines()
         return lines[-1] if lines else None
 
+    def find(self, pred, since=0):
+        """The first line at index >= since for which pred holds, or None
+        (its index is kept in found_at)."""
+        lines = self.lines()
+        for i in range(since, len(lines)):
+            if pred(lines[i]):
+                self.found_at = i
+                return lines[i]
+        return None
+
     def wait(self, pred, timeout, what, since=0):
         """The first line at index >= since for which pred holds (its index
-        is kept in found_at)."""
-        def find():
-            lines = self.lines()
-            for i in range(since, len(lines)):
-                if pred(lines[i]):
-                    self.found_at = i
-                    return lines[i]
-            return None
-        line = poll(find, timeout)
+        is kept in found_at). Waits MIN_WAIT seconds at least, whatever the
+        caller asks: the time-out only tells a stuck program."""
+        timeout = max(timeout, MIN_WAIT)
+        line = poll(lambda: self.find(pred, since), timeout)
         if not line:
             raise Failure("timed out after %.1f s waiting for %s; trace ends with:\n%s"
                           % (timeout, what, self.tail()))
@@ -323,7 +333,8 @@ class Desktop:
             return None, None
         return wid, self.xdotool("getwindowname", wid)
 
-    def wait_active(self, title, timeout=10):
+    def wait_active(self, title, timeout=MIN_WAIT):
+        timeout = max(timeout, MIN_WAIT)
         found = poll(lambda: self.active_window()[1] == title, timeout, 0.05)
         check(found, "no window titled %r became active within %.0f s (active: %r)"
               % (title, timeout, self.active_window()[1]))
@@ -387,31 +398,141 @@ class Game:
         self.proc = spawn([self.program] + self.args, self.log, cwd=self.folder, env=self.env)
         return self
 
-    def press(self, key, pred, what, timeout=15, menu=False, hold=0.1, again=4.0):
-        """Presses a key (as a menu key when menu is set) and waits for the
-        first trace line written after it for which pred holds. The game
-        reads the keys' state once a frame and only while its window is
-        active (which may follow the desktop's focus by a moment), so a key
-        that changed nothing within `again` seconds is pressed once more."""
+    def wait_window_active(self, timeout=MIN_WAIT):
+        """Waits until the trace shows the window active: only then does the
+        program read keys. Returns the line that shows it."""
+        def active():
+            last = self.trace.last()
+            if last is None or self.exited():
+                return None
+            return last if last.get("active", "1") == "1" else None
+        line = poll(active, max(timeout, 1.0))
+        if not line:
+            if self.exited():
+                raise Failure("%s ended (status %d); trace ends with:\n%s"
+                              % (os.path.basename(self.program), self.proc.returncode,
+                                 self.trace.tail()))
+            raise Failure("the window was not active within %.0f s; trace ends with:\n%s"
+                          % (timeout, self.trace.tail()))
+        return line
+
+    def press(self, key, pred, what, timeout=MIN_WAIT, menu=False, hold=0.1, again=4.0):
+        """Presses a key (as a menu key when menu is set) and returns the
+        first trace line written after the press for which pred holds.
+
+        The game reads the keys' state once a frame, and only while its
+        window is active; on a busy machine a frame may come long after a
+        short tap has ended. So the key is pressed only once the trace shows
+        the window active, and held down until the trace shows its effect
+        (at least `hold` seconds, except for menu keys, which are let go at
+        once so that the menu takes one event). A key that changed nothing
+        within `again` seconds is let go and pressed once more, until
+        `timeout` (MIN_WAIT at least) has passed."""
+        timeout = max(timeout, MIN_WAIT)
         end = time.monotonic() + timeout
+        d = self.desktop
         while True:
+            self.wait_window_active(max(end - time.monotonic(), 1.0))
             since = self.trace.count()
             if menu:
-                self.desktop.menu_key(key)
-            else:
-                self.desktop.tap(key, hold)
-            left = end - time.monotonic()
+                wait = d._last_menu_key + MENU_DELAY - time.monotonic()
+                if wait > 0:
+                    time.sleep(wait)
+            d.key_down(key)
+            pressed = time.monotonic()
             try:
-                return self.trace.wait(pred, min(again, left) if left > again * 2 else left,
-                                       what, since=since)
-            except Failure:
+                line = poll(lambda: self.trace.find(pred, since),
+                            max(min(again, end - pressed), 0.1), 0.01)
+                rest = hold - (time.monotonic() - pressed)
+                if line and not menu and rest > 0:
+                    time.sleep(rest)
+            finally:
+                d.key_up(key)
+                if menu:
+                    d._last_menu_key = time.monotonic()
+            if line:
+                return line
+            # An effect that came just as the key was let go.
+            line = poll(lambda: self.trace.find(pred, since), 0.5)
+            if line:
+                return line
+            if time.monotonic() >= end:
+                raise Failure("timed out after %.1f s pressing %s for %s; trace ends with:\n%s"
+                              % (timeout, key, what, self.trace.tail()))
+
+    def hold_until(self, keys, pred, what, timeout=MIN_WAIT, fail=None):
+        """Holds keys down (once the window is active) until a trace line
+        written since the press satisfies pred; returns that line. Fails at
+        once when the program ends or a line satisfies fail."""
+        self.wait_window_active()
+        since = self.trace.count()
+        for k in keys:
+            self.desktop.key_down(k)
+        try:
+            return self.watch(pred, timeout, what, since=since, fail=fail)
+        finally:
+            for k in keys:
+                self.desktop.key_up(k)
+
+    def watch(self, pred, timeout, what, since=0, fail=None):
+        """Like Trace.wait, but fails at once when the program ends or when a
+        line satisfies fail (a predicate, or None)."""
+        timeout = max(timeout, MIN_WAIT)
+
+        def look():
+            line = self.trace.find(lambda l: pred(l) or (fail is not None and fail(l)), since)
+            if line is not None:
+                return line
+            if self.exited():
+                return "exited"
+            return None
+        line = poll(look, timeout, 0.05)
+        if line == "exited":
+            line = self.trace.find(pred, since)  # written just before the end
+            if line is not None:
+                return line
+            raise Failure("%s ended (status %d) while waiting for %s%s; trace ends with:\n%s"
+                          % (os.path.basename(self.program), self.proc.returncode, what,
+                             self.error_text(), self.trace.tail()))
+        if not line:
+            raise Failure("timed out after %.1f s waiting for %s%s; trace ends with:\n%s"
+                          % (timeout, what, self.error_text(), self.trace.tail()))
+        if not pred(line):
+            raise Failure("waiting for %s: %r%s" % (what, line, self.error_text()))
+        return line
+
+    def error_text(self):
+        """error.txt of the game's folder, as a part of a message ("" when
+        there is none)."""
+        try:
+            with open(self.path("error.txt"), "rb") as f:
+                return "; error.txt holds:\n" + f.read(3000).decode("latin-1")
+        except FileNotFoundError:
+            return ""
+
+    def close_window(self, timeout=MIN_WAIT):
+        """Ends the program as a player does, with Alt+F4 to the window (the
+        window manager asks it to close), repeated every few seconds in case
+        a press was lost. Returns the exit status."""
+        timeout = max(timeout, MIN_WAIT)
+        end = time.monotonic() + timeout
+        while True:
+            if not self.exited():
+                self.wait_window_active(max(end - time.monotonic(), 1.0))
+                self.desktop.key("alt+F4")
+            try:
+                return self.proc.wait(timeout=max(min(5.0, end - time.monotonic()), 0.1))
+            except subprocess.TimeoutExpired:
                 if time.monotonic() >= end:
-                    raise
+                    raise Failure("%s did not exit within %.1f s of Alt+F4; trace ends with:\n%s"
+                                  % (os.path.basename(self.program), timeout,
+                                     self.trace.tail()))
 
     def exited(self):
         return self.proc.poll() is not None
 
     def wait_exit(self, timeout):
+        timeout = max(timeout, MIN_WAIT)
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
