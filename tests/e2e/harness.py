@@ -34,6 +34,9 @@ MENU_HOLD = 0.1
 # and only a program that is really stuck takes this long.
 MIN_WAIT = 30.0
 
+# Time allowed for a key's release to reach the program (ms).
+RELEASE_MARGIN_MS = 250
+
 
 class Failure(Exception):
     """A check of an end-to-end test did not hold."""
@@ -409,25 +412,33 @@ class Game:
         line = poll(active, max(timeout, 1.0))
         if not line:
             if self.exited():
-                raise Failure("%s ended (status %d); trace ends with:\n%s"
+                raise Failure("%s ended (status %d)%s; trace ends with:\n%s"
                               % (os.path.basename(self.program), self.proc.returncode,
-                                 self.trace.tail()))
+                                 self.error_text(), self.trace.tail()))
             raise Failure("the window was not active within %.0f s; trace ends with:\n%s"
                           % (timeout, self.trace.tail()))
         return line
 
-    def press(self, key, pred, what, timeout=MIN_WAIT, menu=False, hold=0.1, again=4.0):
+    def program_ms(self):
+        """Now on the clock of the trace's t_ms, or a little earlier: both
+        count from the start of the process, and the program's clock starts
+        a moment after it was spawned."""
+        return (time.monotonic() - self.started) * 1000.0
+
+    def press(self, key, pred, what, timeout=MIN_WAIT, menu=False, hold=0.1, again=None):
         """Presses a key (as a menu key when menu is set) and returns the
         first trace line written after the press for which pred holds.
 
         The game reads the keys' state once a frame, and only while its
-        window is active; on a busy machine a frame may come long after a
-        short tap has ended. So the key is pressed only once the trace shows
-        the window active, and held down until the trace shows its effect
-        (at least `hold` seconds, except for menu keys, which are let go at
-        once so that the menu takes one event). A key that changed nothing
-        within `again` seconds is let go and pressed once more, until
-        `timeout` (MIN_WAIT at least) has passed."""
+        window is active; on a busy machine frames may come further apart
+        than a key is held, and the press is lost. So the key is pressed
+        only once the trace shows the window active, and pressed again when
+        it changed nothing: that is known once the trace has a line written
+        after the key was let go (there is one a second at least), since
+        every frame that could have seen the key has then been traced. A key
+        is never pressed again while its effect may still come, so a menu
+        takes one event per press. `again` is kept for callers; it is not
+        used."""
         timeout = max(timeout, MIN_WAIT)
         end = time.monotonic() + timeout
         d = self.desktop
@@ -435,27 +446,32 @@ class Game:
             self.wait_window_active(max(end - time.monotonic(), 1.0))
             since = self.trace.count()
             if menu:
-                wait = d._last_menu_key + MENU_DELAY - time.monotonic()
-                if wait > 0:
-                    time.sleep(wait)
-            d.key_down(key)
-            pressed = time.monotonic()
-            try:
-                line = poll(lambda: self.trace.find(pred, since),
-                            max(min(again, end - pressed), 0.1), 0.01)
-                rest = hold - (time.monotonic() - pressed)
-                if line and not menu and rest > 0:
-                    time.sleep(rest)
-            finally:
-                d.key_up(key)
-                if menu:
-                    d._last_menu_key = time.monotonic()
-            if line:
-                return line
-            # An effect that came just as the key was let go.
-            line = poll(lambda: self.trace.find(pred, since), 0.5)
-            if line:
-                return line
+                d.menu_key(key)
+            else:
+                d.tap(key, hold)
+            # The release reaches the program through the X server: a
+            # moment later on its clock.
+            released = self.program_ms() + RELEASE_MARGIN_MS
+
+            def effect_or_settled():
+                line = self.trace.find(pred, since)
+                if line is not None:
+                    return ("effect", line)
+                last = self.trace.last()
+                if last is not None and float(last.get("t_ms", 0)) >= released:
+                    # Looked again: the effect may have come with this line.
+                    line = self.trace.find(pred, since)
+                    return ("effect", line) if line is not None else ("none", None)
+                if self.exited():
+                    return ("exited", None)
+                return None
+            got = poll(effect_or_settled, max(end - time.monotonic(), 3.0))
+            if got and got[0] == "effect":
+                return got[1]
+            if got and got[0] == "exited":
+                raise Failure("%s ended (status %d) while waiting for %s%s; trace ends with:\n%s"
+                              % (os.path.basename(self.program), self.proc.returncode, what,
+                                 self.error_text(), self.trace.tail()))
             if time.monotonic() >= end:
                 raise Failure("timed out after %.1f s pressing %s for %s; trace ends with:\n%s"
                               % (timeout, key, what, self.trace.tail()))
