@@ -597,6 +597,12 @@ class Session:
         return g
 
     def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            # Where a program that is still running stands, before it is stopped.
+            for g in self.games:
+                if g.proc is not None and not g.exited():
+                    sys.stderr.write("--- %s still running:\n%s\n"
+                                     % (os.path.basename(g.program), process_report(g.proc.pid)))
         for g in self.games:
             g.stop()
         self.desktop.close()
@@ -606,6 +612,14 @@ class Session:
                 if err:
                     sys.stderr.write("--- output of %s:\n%s\n"
                                      % (os.path.basename(g.program), err[-4000:]))
+            for log in ("xvfb.log", "openbox.log"):
+                try:
+                    with open(os.path.join(self.root, log), errors="replace") as f:
+                        text = f.read()[-2000:]
+                except FileNotFoundError:
+                    continue
+                if text.strip():
+                    sys.stderr.write("--- %s:\n%s\n" % (log, text))
         self._remove()
         return False
 
@@ -614,6 +628,28 @@ class Session:
             sys.stderr.write("kept %s\n" % self.root)
         else:
             shutil.rmtree(self.root, ignore_errors=True)
+
+
+def process_report(pid):
+    """A running process's state and the stacks of its threads (with gdb,
+    when it is installed), for the report of a failure."""
+    out = []
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            out += [l.rstrip() for l in f if l.startswith(("State:", "Threads:"))]
+        with open("/proc/%d/wchan" % pid) as f:
+            out.append("wchan: " + f.read().strip())
+    except OSError:
+        pass
+    if shutil.which("gdb"):
+        try:
+            r = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex",
+                                "thread apply all bt 30"], capture_output=True, text=True,
+                               timeout=60)
+            out += [l for l in r.stdout.splitlines() if l.startswith(("#", "Thread"))]
+        except (OSError, subprocess.TimeoutExpired):
+            out.append("(gdb did not answer)")
+    return "\n".join(out)[-8000:]
 
 
 def install_signal_cleanup():
