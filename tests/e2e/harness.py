@@ -205,7 +205,9 @@ def spawn(args, log, **kw):
 
 
 def stop_process(proc, grace=3.0):
-    """Ends a child we started: politely, then by force."""
+    """Ends a child we started: politely, then by force. On a busy machine a
+    killed program with many threads may take seconds to go; that is waited
+    for (MIN_WAIT at most) but never fails the case that is cleaning up."""
     if proc is None or proc.poll() is not None:
         return
     try:
@@ -213,7 +215,11 @@ def stop_process(proc, grace=3.0):
         proc.wait(timeout=grace)
     except subprocess.TimeoutExpired:
         proc.kill()
-        proc.wait(timeout=grace)
+        try:
+            proc.wait(timeout=MIN_WAIT)
+        except subprocess.TimeoutExpired:
+            sys.stderr.write("process %d did not end within %.0f s of SIGKILL\n"
+                             % (proc.pid, MIN_WAIT))
     except ProcessLookupError:
         pass
 
