@@ -15,9 +15,11 @@
 #include "app/game_step.h"
 #include "app/levels.h"
 #include "app/messages.h"
+#include "app/test_clock.h"
 #include "app/trace.h"
 #include "gui2d/wt_font.h"
 #include "gui2d/wt_menu.h"
+#include "gui2d/wt_movie.h"
 #include "gui2d/wt_pal.h"
 #include "input/gen_keyboard.h"
 #include "input/wt_controls.h"
@@ -333,6 +335,9 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     list_hooks.show_loading = show_loading;
     list_hooks.music_start = level_music_start;
     list_hooks.music_stop = level_music_stop;
+    // Tests may speed the clocks up (null keeps the real clock).
+    list_hooks.now = test_clock_init() > 1 ? test_clock_ms : nullptr;
+    wt_movie_set_clock(list_hooks.now);
     demo_list_set_hooks(&list_hooks);
     demo_set_over_hook(demo_over);
     demo_set_device_key_hook(device_key);
@@ -461,7 +466,7 @@ void app_frame() {
 
 void timer_callback(void*) {
     if (app_active && display_ready) {
-        ++tick_count;
+        tick_count += test_clock_factor();
         last_tick = plat_tick_count();
     }
     if (music_on && sound_active && music_loaded) wt_snd_music_refill(game_music_song());

@@ -2,7 +2,10 @@
 // time of the last "second" line.
 #include "app/trace.h"
 
+#include "app/app_flags.h"
+#include "app/app_main.h"
 #include "app/demo.h"
+#include "app/demo_list.h"
 #include "app/game_menus.h"
 #include "app/game_state.h"
 #include "app/game_step.h"
@@ -34,6 +37,11 @@ void sample_flags(trace_state& s) {
     s.paused = paused ? 1 : 0;
     s.dead = player.dying || player.dead ? 1 : 0;
     s.won = player.level_done ? 1 : 0;
+    s.active = app_active ? 1 : 0;
+    s.line = m ? m->current : -1;
+    const demo_list* list = app_demos();
+    s.entry = list && list->playing && list->started && list->current >= 0 ? list->current + 1 : 0;
+    s.final = player.final_message ? 1 : 0;
 }
 
 int64_t g_frames = 0; // frames drawn since start
@@ -63,7 +71,8 @@ trace_state trace_sample() {
 int trace_changed(const trace_state& a, const trace_state& b) {
     return a.menu != b.menu || a.shown != b.shown || a.level != b.level ||
            a.in_game != b.in_game || a.demo != b.demo || a.briefing != b.briefing ||
-           a.running != b.running || a.paused != b.paused || a.dead != b.dead || a.won != b.won;
+           a.running != b.running || a.paused != b.paused || a.dead != b.dead || a.won != b.won ||
+           a.active != b.active || a.line != b.line || a.entry != b.entry || a.final != b.final;
 }
 
 std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, const char* extra) {
@@ -71,10 +80,11 @@ std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, c
     std::snprintf(line, sizeof line,
                   "t_ms=%" PRIu32 " why=%s menu=%d shown=%d level=%d in_game=%d demo=%d "
                   "briefing=%d running=%d paused=%d dead=%d won=%d steps=%" PRId64
-                  " pos=%.2f,%.2f,%.2f hash=%016" PRIx64 " frames=%" PRId64,
+                  " pos=%.2f,%.2f,%.2f hash=%016" PRIx64 " frames=%" PRId64
+                  " active=%d line=%d entry=%d final=%d",
                   t_ms, why ? why : "", s.menu, s.shown, s.level, s.in_game, s.demo, s.briefing,
                   s.running, s.paused, s.dead, s.won, s.steps, s.pos[0], s.pos[1], s.pos[2],
-                  s.hash, s.frames);
+                  s.hash, s.frames, s.active, s.line, s.entry, s.final);
     std::string out = line;
     if (extra && *extra) {
         out += ' ';

@@ -29,14 +29,54 @@ TEST(TraceFormat, FieldsInOrderWithTwoDecimalsAndSixteenHexDigits) {
     s.pos[2] = 1000.5;
     s.hash = 0xABCull;
     s.frames = 42;
+    s.active = 1;
+    s.line = 4;
+    s.entry = 10;
+    s.final = 1;
     EXPECT_EQ(trace_format(250, "change", s, nullptr),
               "t_ms=250 why=change menu=-1 shown=1 level=3 in_game=1 demo=1 briefing=0 running=1 "
               "paused=0 dead=1 won=0 steps=1234567 pos=1.25,-2.00,1000.50 hash=0000000000000abc "
-              "frames=42");
+              "frames=42 active=1 line=4 entry=10 final=1");
     const std::string with_extra = trace_format(0, "exit", s, "mem_blocks=2 files_open=0");
-    const std::string tail = " hash=0000000000000abc frames=42 mem_blocks=2 files_open=0";
+    const std::string tail = " entry=10 final=1 mem_blocks=2 files_open=0";
     ASSERT_GT(with_extra.size(), tail.size());
     EXPECT_EQ(with_extra.substr(with_extra.size() - tail.size()), tail);
+}
+
+// Every flag of the game's flow writes a "change" line; the counters and
+// the position, which move on every step, wait for the next second.
+TEST(TraceChanged, EachFlowFieldCountsAndTheCountersDoNot) {
+    const trace_state base{};
+    struct Case {
+        const char* field;
+        void (*edit)(trace_state&);
+        int changed;
+    };
+    const Case cases[] = {
+        {"menu", [](trace_state& s) { s.menu = 3; }, 1},
+        {"shown", [](trace_state& s) { s.shown = 1; }, 1},
+        {"level", [](trace_state& s) { s.level = 2; }, 1},
+        {"in_game", [](trace_state& s) { s.in_game = 1; }, 1},
+        {"demo", [](trace_state& s) { s.demo = 1; }, 1},
+        {"briefing", [](trace_state& s) { s.briefing = 1; }, 1},
+        {"running", [](trace_state& s) { s.running = 1; }, 1},
+        {"paused", [](trace_state& s) { s.paused = 1; }, 1},
+        {"dead", [](trace_state& s) { s.dead = 1; }, 1},
+        {"won", [](trace_state& s) { s.won = 1; }, 1},
+        {"active", [](trace_state& s) { s.active = 1; }, 1},
+        {"line", [](trace_state& s) { s.line = 2; }, 1},
+        {"entry", [](trace_state& s) { s.entry = 4; }, 1},
+        {"final", [](trace_state& s) { s.final = 1; }, 1},
+        {"steps", [](trace_state& s) { s.steps = 100; }, 0},
+        {"pos", [](trace_state& s) { s.pos[1] = 5; }, 0},
+        {"hash", [](trace_state& s) { s.hash = 7; }, 0},
+        {"frames", [](trace_state& s) { s.frames = 9; }, 0},
+    };
+    for (const Case& c : cases) {
+        trace_state other = base;
+        c.edit(other);
+        EXPECT_EQ(trace_changed(base, other), c.changed) << c.field;
+    }
 }
 
 class TraceFile : public AppDir {

@@ -29,6 +29,14 @@ import time
 MENU_DELAY = 0.3
 MENU_HOLD = 0.1
 
+# The shortest limit of any wait for something the program is to do: a busy
+# machine may hold a frame, a key or the start of a program back for seconds,
+# and only a program that is really stuck takes this long.
+MIN_WAIT = 30.0
+
+# Time allowed for a key's release to reach the program (ms).
+RELEASE_MARGIN_MS = 250
+
 
 class Failure(Exception):
     """A check of an end-to-end test did not hold."""
@@ -91,17 +99,22 @@ class Trace:
         lines = self.lines()
         return lines[-1] if lines else None
 
+    def find(self, pred, since=0):
+        """The first line at index >= since for which pred holds, or None
+        (its index is kept in found_at)."""
+        lines = self.lines()
+        for i in range(since, len(lines)):
+            if pred(lines[i]):
+                self.found_at = i
+                return lines[i]
+        return None
+
     def wait(self, pred, timeout, what, since=0):
         """The first line at index >= since for which pred holds (its index
-        is kept in found_at)."""
-        def find():
-            lines = self.lines()
-            for i in range(since, len(lines)):
-                if pred(lines[i]):
-                    self.found_at = i
-                    return lines[i]
-            return None
-        line = poll(find, timeout)
+        is kept in found_at). Waits MIN_WAIT seconds at least, whatever the
+        caller asks: the time-out only tells a stuck program."""
+        timeout = max(timeout, MIN_WAIT)
+        line = poll(lambda: self.find(pred, since), timeout)
         if not line:
             raise Failure("timed out after %.1f s waiting for %s; trace ends with:\n%s"
                           % (timeout, what, self.tail()))
@@ -192,7 +205,9 @@ def spawn(args, log, **kw):
 
 
 def stop_process(proc, grace=3.0):
-    """Ends a child we started: politely, then by force."""
+    """Ends a child we started: politely, then by force. On a busy machine a
+    killed program with many threads may take seconds to go; that is waited
+    for (MIN_WAIT at most) but never fails the case that is cleaning up."""
     if proc is None or proc.poll() is not None:
         return
     try:
@@ -200,7 +215,11 @@ def stop_process(proc, grace=3.0):
         proc.wait(timeout=grace)
     except subprocess.TimeoutExpired:
         proc.kill()
-        proc.wait(timeout=grace)
+        try:
+            proc.wait(timeout=MIN_WAIT)
+        except subprocess.TimeoutExpired:
+            sys.stderr.write("process %d did not end within %.0f s of SIGKILL\n"
+                             % (proc.pid, MIN_WAIT))
     except ProcessLookupError:
         pass
 
@@ -323,7 +342,8 @@ class Desktop:
             return None, None
         return wid, self.xdotool("getwindowname", wid)
 
-    def wait_active(self, title, timeout=10):
+    def wait_active(self, title, timeout=MIN_WAIT):
+        timeout = max(timeout, MIN_WAIT)
         found = poll(lambda: self.active_window()[1] == title, timeout, 0.05)
         check(found, "no window titled %r became active within %.0f s (active: %r)"
               % (title, timeout, self.active_window()[1]))
@@ -365,7 +385,7 @@ class Game:
             # game was played there: every case starts without them.
             for name in os.listdir(self.folder):
                 low = name.lower()
-                if low in WRITTEN_FILES or (low.startswith("snap") and low.endswith(".tga")):
+                if low in WRITTEN_FILES or (low.startswith("snap") and low.endswith((".tga", ".png"))):
                     os.remove(os.path.join(self.folder, name))
         self.trace = Trace(os.path.join(desktop.root, "trace.txt"))
         self.audio = os.path.join(desktop.root, "audio.raw")
@@ -387,31 +407,154 @@ class Game:
         self.proc = spawn([self.program] + self.args, self.log, cwd=self.folder, env=self.env)
         return self
 
-    def press(self, key, pred, what, timeout=15, menu=False, hold=0.1, again=4.0):
-        """Presses a key (as a menu key when menu is set) and waits for the
-        first trace line written after it for which pred holds. The game
-        reads the keys' state once a frame and only while its window is
-        active (which may follow the desktop's focus by a moment), so a key
-        that changed nothing within `again` seconds is pressed once more."""
+    def wait_window_active(self, timeout=MIN_WAIT):
+        """Waits until the trace shows the window active: only then does the
+        program read keys. Returns the line that shows it."""
+        def active():
+            last = self.trace.last()
+            if last is None or self.exited():
+                return None
+            return last if last.get("active", "1") == "1" else None
+        line = poll(active, max(timeout, 1.0))
+        if not line:
+            if self.exited():
+                raise Failure("%s ended (status %d)%s; trace ends with:\n%s"
+                              % (os.path.basename(self.program), self.proc.returncode,
+                                 self.error_text(), self.trace.tail()))
+            raise Failure("the window was not active within %.0f s; trace ends with:\n%s"
+                          % (timeout, self.trace.tail()))
+        return line
+
+    def program_ms(self):
+        """Now on the clock of the trace's t_ms, or a little earlier: both
+        count from the start of the process, and the program's clock starts
+        a moment after it was spawned."""
+        return (time.monotonic() - self.started) * 1000.0
+
+    def press(self, key, pred, what, timeout=MIN_WAIT, menu=False, hold=0.1, again=None):
+        """Presses a key (as a menu key when menu is set) and returns the
+        first trace line written after the press for which pred holds.
+
+        The game reads the keys' state once a frame, and only while its
+        window is active; on a busy machine frames may come further apart
+        than a key is held, and the press is lost. So the key is pressed
+        only once the trace shows the window active, and pressed again when
+        it changed nothing: that is known once the trace has a line written
+        after the key was let go (there is one a second at least), since
+        every frame that could have seen the key has then been traced. A key
+        is never pressed again while its effect may still come, so a menu
+        takes one event per press. `again` is kept for callers; it is not
+        used."""
+        timeout = max(timeout, MIN_WAIT)
         end = time.monotonic() + timeout
+        d = self.desktop
         while True:
+            self.wait_window_active(max(end - time.monotonic(), 1.0))
             since = self.trace.count()
             if menu:
-                self.desktop.menu_key(key)
+                d.menu_key(key)
             else:
-                self.desktop.tap(key, hold)
-            left = end - time.monotonic()
+                d.tap(key, hold)
+            # The release reaches the program through the X server: a
+            # moment later on its clock.
+            released = self.program_ms() + RELEASE_MARGIN_MS
+
+            def effect_or_settled():
+                line = self.trace.find(pred, since)
+                if line is not None:
+                    return ("effect", line)
+                last = self.trace.last()
+                if last is not None and float(last.get("t_ms", 0)) >= released:
+                    # Looked again: the effect may have come with this line.
+                    line = self.trace.find(pred, since)
+                    return ("effect", line) if line is not None else ("none", None)
+                if self.exited():
+                    return ("exited", None)
+                return None
+            got = poll(effect_or_settled, max(end - time.monotonic(), 3.0))
+            if got and got[0] == "effect":
+                return got[1]
+            if got and got[0] == "exited":
+                raise Failure("%s ended (status %d) while waiting for %s%s; trace ends with:\n%s"
+                              % (os.path.basename(self.program), self.proc.returncode, what,
+                                 self.error_text(), self.trace.tail()))
+            if time.monotonic() >= end:
+                raise Failure("timed out after %.1f s pressing %s for %s; trace ends with:\n%s"
+                              % (timeout, key, what, self.trace.tail()))
+
+    def hold_until(self, keys, pred, what, timeout=MIN_WAIT, fail=None):
+        """Holds keys down (once the window is active) until a trace line
+        written since the press satisfies pred; returns that line. Fails at
+        once when the program ends or a line satisfies fail."""
+        self.wait_window_active()
+        since = self.trace.count()
+        for k in keys:
+            self.desktop.key_down(k)
+        try:
+            return self.watch(pred, timeout, what, since=since, fail=fail)
+        finally:
+            for k in keys:
+                self.desktop.key_up(k)
+
+    def watch(self, pred, timeout, what, since=0, fail=None):
+        """Like Trace.wait, but fails at once when the program ends or when a
+        line satisfies fail (a predicate, or None)."""
+        timeout = max(timeout, MIN_WAIT)
+
+        def look():
+            line = self.trace.find(lambda l: pred(l) or (fail is not None and fail(l)), since)
+            if line is not None:
+                return line
+            if self.exited():
+                return "exited"
+            return None
+        line = poll(look, timeout, 0.05)
+        if line == "exited":
+            line = self.trace.find(pred, since)  # written just before the end
+            if line is not None:
+                return line
+            raise Failure("%s ended (status %d) while waiting for %s%s; trace ends with:\n%s"
+                          % (os.path.basename(self.program), self.proc.returncode, what,
+                             self.error_text(), self.trace.tail()))
+        if not line:
+            raise Failure("timed out after %.1f s waiting for %s%s; trace ends with:\n%s"
+                          % (timeout, what, self.error_text(), self.trace.tail()))
+        if not pred(line):
+            raise Failure("waiting for %s: %r%s" % (what, line, self.error_text()))
+        return line
+
+    def error_text(self):
+        """error.txt of the game's folder, as a part of a message ("" when
+        there is none)."""
+        try:
+            with open(self.path("error.txt"), "rb") as f:
+                return "; error.txt holds:\n" + f.read(3000).decode("latin-1")
+        except FileNotFoundError:
+            return ""
+
+    def close_window(self, timeout=MIN_WAIT):
+        """Ends the program as a player does, with Alt+F4 to the window (the
+        window manager asks it to close), repeated every few seconds in case
+        a press was lost. Returns the exit status."""
+        timeout = max(timeout, MIN_WAIT)
+        end = time.monotonic() + timeout
+        while True:
+            if not self.exited():
+                self.wait_window_active(max(end - time.monotonic(), 1.0))
+                self.desktop.key("alt+F4")
             try:
-                return self.trace.wait(pred, min(again, left) if left > again * 2 else left,
-                                       what, since=since)
-            except Failure:
+                return self.proc.wait(timeout=max(min(5.0, end - time.monotonic()), 0.1))
+            except subprocess.TimeoutExpired:
                 if time.monotonic() >= end:
-                    raise
+                    raise Failure("%s did not exit within %.1f s of Alt+F4; trace ends with:\n%s"
+                                  % (os.path.basename(self.program), timeout,
+                                     self.trace.tail()))
 
     def exited(self):
         return self.proc.poll() is not None
 
     def wait_exit(self, timeout):
+        timeout = max(timeout, MIN_WAIT)
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -460,6 +603,12 @@ class Session:
         return g
 
     def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            # Where a program that is still running stands, before it is stopped.
+            for g in self.games:
+                if g.proc is not None and not g.exited():
+                    sys.stderr.write("--- %s still running:\n%s\n"
+                                     % (os.path.basename(g.program), process_report(g.proc.pid)))
         for g in self.games:
             g.stop()
         self.desktop.close()
@@ -469,6 +618,14 @@ class Session:
                 if err:
                     sys.stderr.write("--- output of %s:\n%s\n"
                                      % (os.path.basename(g.program), err[-4000:]))
+            for log in ("xvfb.log", "openbox.log"):
+                try:
+                    with open(os.path.join(self.root, log), errors="replace") as f:
+                        text = f.read()[-2000:]
+                except FileNotFoundError:
+                    continue
+                if text.strip():
+                    sys.stderr.write("--- %s:\n%s\n" % (log, text))
         self._remove()
         return False
 
@@ -477,6 +634,28 @@ class Session:
             sys.stderr.write("kept %s\n" % self.root)
         else:
             shutil.rmtree(self.root, ignore_errors=True)
+
+
+def process_report(pid):
+    """A running process's state and the stacks of its threads (with gdb,
+    when it is installed), for the report of a failure."""
+    out = []
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            out += [l.rstrip() for l in f if l.startswith(("State:", "Threads:"))]
+        with open("/proc/%d/wchan" % pid) as f:
+            out.append("wchan: " + f.read().strip())
+    except OSError:
+        pass
+    if shutil.which("gdb"):
+        try:
+            r = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx", "-ex",
+                                "thread apply all bt 30"], capture_output=True, text=True,
+                               timeout=60)
+            out += [l for l in r.stdout.splitlines() if l.startswith(("#", "Thread"))]
+        except (OSError, subprocess.TimeoutExpired):
+            out.append("(gdb did not answer)")
+    return "\n".join(out)[-8000:]
 
 
 def install_signal_cleanup():

@@ -22,7 +22,7 @@ import harness  # noqa: E402
 from harness import Failure, check, field_is, as_int, position  # noqa: E402
 
 TITLE = "Kwendo"
-START_TIMEOUT = 15  # the first start of a fresh X server and llvmpipe, on a busy machine
+START_TIMEOUT = 60  # the first start of a fresh X server and llvmpipe, on a busy machine
 
 
 def started(game):
@@ -36,6 +36,7 @@ def started(game):
                       % (os.path.basename(game.program), game.proc.returncode))
     line = game.trace.wait(field_is(why="start"), 1, "the start line")
     game.desktop.wait_active(TITLE)
+    game.wait_window_active()
     return line
 
 
@@ -55,9 +56,9 @@ def into_mission(game):
     Returns the briefing line and the first running line."""
     line = None
     for key, want, what in TO_BRIEFING:
-        line = game.press(key, field_is(**want), what, 5, menu=True)
-    # Space is held a while: a briefing frame can be slow to draw.
-    run = game.press("space", field_is(running=1, briefing=0, paused=0), "the running level", 5,
+        line = game.press(key, field_is(**want), what, menu=True)
+    # Space is held until the level runs: a briefing frame can be slow to draw.
+    run = game.press("space", field_is(running=1, briefing=0, paused=0), "the running level",
                      hold=0.2)
     return line, run
 
@@ -79,7 +80,7 @@ def check_snapshot_matches_window(game, name):
     d = game.desktop
     wid = d.active_window()[0]
     d.tap("F9")
-    wait_file(game.path(name), 5, name)
+    wait_file(game.path(name), harness.MIN_WAIT, name)
     x, y, w, h = d.window_rect(wid)
     with Image.open(game.path(name)) as im:
         snap = im.convert("RGB")
@@ -143,10 +144,10 @@ def case_startup(args):
         time.sleep(0.2)
         s.desktop.tap("F9")
         snap = game.path("Snap0000.png")
-        wait_file(snap, 5, "Snap0000.png")
+        wait_file(snap, harness.MIN_WAIT, "Snap0000.png")
         check(not is_black(snap), "Snap0000.png is black")
 
-        check(harness.poll(lambda: audio_is_music(game.audio), 8, 0.2),
+        check(harness.poll(lambda: audio_is_music(game.audio), harness.MIN_WAIT, 0.2),
               "the audio output holds no music (only silence or nothing)")
 
 
@@ -213,8 +214,12 @@ def read_data_file(folder, name, pack_tool):
     return None
 
 
-def demo_files(folder, pack_tool):
-    """The demo files of the shipped demo list (section Demos, entries of type 4)."""
+DEMO_ENTRY = 4  # type of a demo file's entry in the demo list
+
+
+def demo_list(folder, pack_tool):
+    """The shipped demo list (its section Demos), one (file, type, time in
+    ms) per entry in order; a missing key gives "" or 0."""
     texts = read_data_file(folder, "DATA\\TEXTS.TXT", pack_tool)
     check(texts is not None, "no DATA\\TEXTS.TXT")
     m = re.search(r"^DMOFile=(.*?)\s*$", texts, re.M)
@@ -222,8 +227,14 @@ def demo_files(folder, pack_tool):
     text = read_data_file(folder, m.group(1), pack_tool)
     check(text is not None, "the demo list %s is missing" % m.group(1))
     keys = dict(re.findall(r"^(\w+)=(.*?)\s*$", text, re.M))
-    return [keys["Demo_%02d" % n] for n in range(1, int(keys.get("NbDemos", "0")) + 1)
-            if keys.get("Type_%02d" % n) == "4" and "Demo_%02d" % n in keys]
+    return [(keys.get("Demo_%02d" % n, ""), int(keys.get("Type_%02d" % n, "0")),
+             int(keys.get("Time_%02d" % n, "0")))
+            for n in range(1, int(keys.get("NbDemos", "0")) + 1)]
+
+
+def demo_files(folder, pack_tool):
+    """The demo files of the shipped demo list (entries of type 4)."""
+    return [name for name, kind, _ in demo_list(folder, pack_tool) if kind == DEMO_ENTRY and name]
 
 
 # Case 3: a demo played by the attract mode ends in the state the headless player computes.
@@ -318,8 +329,7 @@ def case_close(args):
             t = game.trace
             if where == "mission":
                 into_mission(game)
-            s.desktop.key("alt+F4")
-            status = game.wait_exit(5)
+            status = game.close_window()
             check(status == 0, "%s: exit status %d after the window closed" % (where, status))
             if os.path.exists(game.path("error.txt")):
                 with open(game.path("error.txt"), "rb") as f:
@@ -356,7 +366,7 @@ def case_second(args):
             second.start()
             status = second.wait_exit(3)
             check(status == 0, "the second copy ended with status %d" % status)
-            check(harness.poll(lambda: s.desktop.active_window()[0] == wid, 3, 0.05),
+            check(harness.poll(lambda: s.desktop.active_window()[0] == wid, harness.MIN_WAIT, 0.05),
                   "the first copy's window was not raised (active: %r)"
                   % (s.desktop.active_window(),))
             check(len(s.desktop.windows_named(TITLE)) == 1, "the second copy opened a window")
@@ -392,7 +402,8 @@ def open_resolution_menu(desktop):
     time.sleep(0.3)
     before = screen(desktop)
     desktop.tap("Right")
-    box = harness.poll(lambda: ImageChops.difference(before, screen(desktop)).getbbox(), 3, 0.1)
+    box = harness.poll(lambda: ImageChops.difference(before, screen(desktop)).getbbox(),
+                       harness.MIN_WAIT, 0.1)
     check(box, "the Change resolution submenu did not open")
     time.sleep(0.2)
     after = screen(desktop)
@@ -470,7 +481,8 @@ def case_desktop(args):
               "the first window %r is not on the screen" % ((x, y, w, h),))
 
         d.tap("F4")
-        check(harness.poll(lambda: d.window_rect(d.active_window()[0]) == (0, 0, sw, sh), 5, 0.1),
+        check(harness.poll(lambda: d.window_rect(d.active_window()[0]) == (0, 0, sw, sh),
+                           harness.MIN_WAIT, 0.1),
               "F4 did not cover the screen (window %r)" % (d.window_rect(d.active_window()[0]),))
         # The view is the largest 4:3 rectangle: 1440 x 1080 in the middle.
         vw = sh * 4 // 3
@@ -481,14 +493,188 @@ def case_desktop(args):
             return (is_black(pic.crop((0, 0, side - 2, sh)))
                     and is_black(pic.crop((sw - side + 2, 0, sw, sh)))
                     and not is_black(pic.crop((side + 2, 0, sw - side - 2, sh))))
-        check(harness.poll(framed, 5, 0.2),
+        check(harness.poll(framed, harness.MIN_WAIT, 0.2),
               "full screen does not show a 4:3 view between black sides")
         if os.environ.get("KWENDO_E2E_KEEP"):
             screen(d).save(os.path.join(s.root, "fullscreen.png"))
 
-        d.key("alt+F4")
-        status = game.wait_exit(5)
+        status = game.close_window()
         check(status == 0, "exit status %d after Alt+F4" % status)
+
+
+def write_preferences(game, **prefs):
+    """A settings file holding only these preferences, before the start."""
+    with open(game.path("KWENDO.INI"), "wb") as f:
+        f.write(b"[Preferences]\r\n")
+        for key, value in prefs.items():
+            f.write(("%s=%s\r\n" % (key, value)).encode("latin-1"))
+
+
+def check_clean_exit(game, what):
+    """Alt+F4 ends the program with status 0, its trace's exit line finds
+    nothing left open, and no error.txt was written."""
+    check(not os.path.exists(game.path("error.txt")), "%s: error.txt written%s"
+          % (what, game.error_text()))
+    status = game.close_window()
+    check(status == 0, "%s: exit status %d after Alt+F4" % (what, status))
+    last = game.trace.last()
+    check(last and last["why"] == "exit", "%s: the trace does not end with the exit line" % what)
+    check(last.get("mem_blocks") == "0" and last.get("files_open") == "0",
+          "%s: left at exit: mem_blocks=%s files_open=%s"
+          % (what, last.get("mem_blocks"), last.get("files_open")))
+    check(not os.path.exists(game.path("error.txt")), "%s: error.txt written at exit%s"
+          % (what, game.error_text()))
+
+
+def test_clock_env(clock):
+    return {"KWENDO_TEST_CLOCK": str(clock)} if clock > 1 else None
+
+
+# How many times the attract mode plays its whole demo list in a soak.
+SOAK_ROUNDS = 2
+
+
+def soak(args, sky, clock):
+    """From a fresh data folder holding only the Sky and Fog preferences, the
+    attract mode plays its whole demo list SOAK_ROUNDS times over, every
+    entry in order, each demo entry running its level, without a key pressed
+    and without the program ending; then Alt+F4 ends it cleanly. clock > 1
+    runs it on the sped-up test clock."""
+    with harness.Session("soak-sky%d" % sky) as s:
+        game = s.game(args.kwendo, args.game, env=test_clock_env(clock))
+        entries = demo_list(game.folder, args.pack_tool)
+        n = len(entries)
+        check(n > 0, "the demo list is empty")
+        write_preferences(game, Sky=sky, Fog=sky)
+        started(game)
+        t = game.trace
+        begun = time.monotonic()
+        starts = [0] * n      # times each entry started
+        entry, pos = 0, 0     # the entry playing, the index of its first line
+        # The list goes round SOAK_ROUNDS times and starts once more: the
+        # last entry of the last round has ended too.
+        while not (min(starts) >= SOAK_ROUNDS and starts[0] > SOAK_ROUNDS):
+            name, kind, ms = entries[entry - 1] if entry else ("", 0, 0)
+            # An entry ends within its time; a demo ends with its steps
+            # (which a busy machine may slow down, up to its time).
+            limit = 180 if kind == DEMO_ENTRY else ms / 1000.0 + 60
+            line = game.watch(lambda l: l.get("entry", "0") not in ("0", str(entry)),
+                              limit, "the demo list's entry after %d (%s)" % (entry, name),
+                              since=pos)
+            if kind == DEMO_ENTRY:
+                check(any(l.get("entry") == str(entry) and l["demo"] == "1" and
+                          l["in_game"] == "1" for l in t.lines()[pos:t.found_at]),
+                      "demo list entry %d (%s) did not run its level in round %d"
+                      % (entry, name, starts[entry - 1]))
+            pos = t.found_at
+            new = int(line["entry"])
+            check(new == entry % n + 1, "demo list entry %d followed entry %d: entry %d (%s) "
+                  "was skipped" % (new, entry, entry % n + 1, entries[entry % n][0]))
+            entry = new
+            starts[entry - 1] += 1
+        print("demo list played %d times over (%d entries) in %.0f s"
+              % (SOAK_ROUNDS, n, time.monotonic() - begun))
+        check(not game.exited(), "the program ended")
+        check_clean_exit(game, "soak with Sky %d" % sky)
+
+
+def case_soak_sky0(args):
+    soak(args, 0, 1)
+
+
+def case_soak_sky1(args):
+    soak(args, 1, args.clock)
+
+
+# Key names of the key scripts as xdotool knows them.
+SCRIPT_KEYS = {"up": "Up", "down": "Down", "left": "Left", "right": "Right", "jump": "space",
+               "action": "Control_L", "v": "v", "c": "c"}
+
+
+def mission_numbers(folder, pack_tool):
+    """The campaign's missions: the levels the levels file defines from 1 on
+    without a gap, the order in which the game plays them."""
+    text = read_data_file(folder, "data\\levels.ENG", pack_tool)
+    check(text is not None, "no data\\levels.ENG")
+    defined = {int(v) for v in re.findall(r"^\s*LEVEL[ \t=]+(\d+)", text, re.M | re.I)}
+    out = []
+    while len(out) + 1 in defined:
+        out.append(len(out) + 1)
+    return out
+
+
+def walk_keys(scripts, level):
+    """The keys that win a mission by walking: its win script
+    (missionN_win.keys) must hold one set of keys, then nothing. Held until
+    the mission is won, they win on a busy machine too, where the steps of a
+    second of real time vary. A win script that changes keys needs step
+    timing that real key presses cannot give."""
+    path = os.path.join(scripts, "mission%d_win.keys" % level)
+    check(os.path.exists(path), "mission %d has no win script %s" % (level, path))
+    runs = []
+    with open(path) as f:
+        for raw in f:
+            line = raw.split("#", 1)[0].split()
+            if len(line) == 2:
+                runs.append(line[1])
+    held = [k for k in runs if k != "-"]
+    first_rest = runs.index("-") if "-" in runs else len(runs)
+    check(held and held == runs[:first_rest] and len(set(held)) == 1,
+          "%s: a win script that changes keys (%s) cannot be played with real key presses"
+          % (path, runs))
+    return [SCRIPT_KEYS[k] for k in held[0].split("+")]
+
+
+def campaign(args, gender, sky, clock, missions):
+    """Plays every mission in order, from the main menu to the closing
+    messages and back to the main menu, with one character."""
+    what = "character %d, Sky %d" % (gender + 1, sky)
+    with harness.Session("campaign-%d" % gender) as s:
+        game = s.game(args.kwendo, args.game, env=test_clock_env(clock))
+        write_preferences(game, Sky=sky, Fog=sky)
+        started(game)
+        begun = time.monotonic()
+        game.press("Escape", field_is(menu=0, shown=1), "the main menu shown", menu=True)
+        chars = game.press("Return", field_is(menu=10, shown=1), "the characters menu", menu=True)
+        if gender:
+            below = int(chars["line"]) + 1
+            game.press("Down", lambda l: l["menu"] == "10" and l["line"] == str(below),
+                       "the second character chosen", menu=True)
+        game.press("Return", field_is(menu=8, shown=1), "the missions menu", menu=True)
+        game.press("Return", field_is(briefing=1), "the first briefing", menu=True)
+        for i, level in enumerate(missions):
+            keys = walk_keys(args.scripts, level)
+            game.watch(field_is(briefing=1, level=level), 60,
+                       "%s: the briefing of mission %d" % (what, level))
+            game.press("space", field_is(running=1, briefing=0, level=level),
+                       "%s: mission %d running" % (what, level))
+            game.hold_until(keys, field_is(won=1, level=level),
+                            "%s: mission %d won" % (what, level), timeout=120,
+                            fail=field_is(dead=1))
+        last = missions[-1]
+        game.watch(field_is(final=1, level=last), 60,
+                   "%s: the closing messages after mission %d" % (what, last))
+        # Space (jump) ends the closing messages. The demo list comes back
+        # behind the main menu, with the demo it was playing, if any.
+        game.press("space", lambda l: field_is(menu=0, shown=1)(l) and
+                   (l["in_game"] == "0" or l["demo"] == "1"),
+                   "%s: the main menu after the closing messages" % what)
+        print("%s: %d missions in %.0f s" % (what, len(missions), time.monotonic() - begun))
+        check_clean_exit(game, what)
+        prefs = ini_sections(game.path("KWENDO.INI")).get("Preferences", {})
+        check(prefs.get("Gender") == str(gender) and prefs.get("Sky") == str(sky),
+              "%s: KWENDO.INI keeps %r" % (what, prefs))
+        check(int(prefs.get("Last_Avaliable_Mission", "0")) >= last,
+              "%s: the last mission reached is not kept: %r" % (what, prefs))
+
+
+def case_campaign(args):
+    """Both characters play the whole campaign, one with the sky and the fog
+    off, the other with both on."""
+    missions = mission_numbers(args.game, args.pack_tool)
+    check(missions, "the levels file defines no mission 1")
+    for gender, sky in ((0, 0), (1, 1)):
+        campaign(args, gender, sky, args.clock, missions)
 
 
 # Not a test: the figures of a mission at 640 x 480 and of an inactive window.
@@ -541,6 +727,9 @@ CASES = {
     "modes": case_modes,
     "desktop": case_desktop,
     "timedemo": case_timedemo,
+    "soak_sky0": case_soak_sky0,
+    "soak_sky1": case_soak_sky1,
+    "campaign": case_campaign,
 }
 
 
@@ -551,6 +740,12 @@ def main():
     p.add_argument("--game", required=True)
     p.add_argument("--demo-timeout", type=float, default=90)
     p.add_argument("--timedemo-timeout", type=float, default=400)
+    p.add_argument("--clock", type=int, default=4,
+                   help="KWENDO_TEST_CLOCK of the cases that run sped up (1: real time)")
+    p.add_argument("--scripts", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                     os.pardir, os.pardir, "tools", "content",
+                                                     "missions", "scripts"),
+                   help="the folder of the missions' key scripts")
     args = p.parse_args()
     args.bin = os.path.abspath(args.bin)
     args.kwendo = os.path.join(args.bin, "kwendo")
