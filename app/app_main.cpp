@@ -396,12 +396,17 @@ int run_steps(void (*step)(), unsigned char* vector) {
     int pending = tick_count.load();
     while (pending > APP_MAX_STEPS && !tick_count.compare_exchange_weak(pending, APP_MAX_STEPS)) {
     }
+    // Only the ticks counted now are stepped: while steps take longer than a
+    // tick, the timer keeps adding ticks, and those wait for the next frame
+    // (otherwise the loop would never return to draw or take messages).
+    const int due = pending < APP_MAX_STEPS ? pending : APP_MAX_STEPS;
     int steps = 0;
-    while (tick_count.load() > 0) {
+    // A step may have dropped the pending ticks (end of a demo): the frame
+    // ends there.
+    while (steps < due && tick_count.load() > 0) {
         if (step) step();
         arrow_decay(vector);
-        // A step may have dropped the pending ticks (end of a demo): never
-        // count below zero, or the next tick would be lost.
+        // Never count below zero, or the next tick would be lost.
         int now = tick_count.load();
         while (now > 0 && !tick_count.compare_exchange_weak(now, now - 1)) {
         }

@@ -137,6 +137,27 @@ TEST_F(StepLoop, ATickDroppedInsideAStepIsNotCountedBelowZero) {
     EXPECT_EQ(tick_count.load(), 0);
 }
 
+// A step slower than a tick: the timer adds one while each step runs.
+int slow_steps = 0;
+void slow_step() {
+    ++slow_steps;
+    ++tick_count;
+}
+
+TEST_F(StepLoop, TicksArrivingDuringTheStepsWaitForTheNextFrame) {
+    struct Case {
+        int pending, stepped;
+    } cases[] = {{1, 1}, {3, 3}, {APP_MAX_STEPS, APP_MAX_STEPS}, {40, APP_MAX_STEPS}};
+    for (const Case& c : cases) {
+        slow_steps = 0;
+        tick_count = c.pending;
+        EXPECT_EQ(run_steps(slow_step, gen_keyboard_vector), c.stepped) << c.pending;
+        EXPECT_EQ(slow_steps, c.stepped) << c.pending;
+        // What came in meanwhile is still there; what was over the cap is dropped.
+        EXPECT_EQ(tick_count.load(), c.stepped) << c.pending;
+    }
+}
+
 std::vector<int> seen_space;
 void record_space() {
     seen_space.push_back(gen_keyboard_vector[57]);
