@@ -441,7 +441,13 @@ void app_frame() {
     }
     // Without an OpenGL context there is nothing to present: the frame was
     // only the menus' input.
-    if (!movie_playing) steps_last = run_steps(hooks.step ? hooks.step : game_step, gen_keyboard_vector);
+    // A full-screen movie holds the game: its ticks pace the movie's frames
+    // and are used up without steps (left pending they would let frames run
+    // back to back, and be caught up all at once after the movie).
+    if (!movie_playing)
+        steps_last = run_steps(hooks.step ? hooks.step : game_step, gen_keyboard_vector);
+    else
+        tick_count -= tick_count.load();
     game_after_steps_call();
     if (demo_over_pending) {
         demo_over_pending = false;

@@ -204,8 +204,10 @@ TEST_F(StepLoop, NoStepsWhileAMoviePlays) {
     tick_count = 3;
     app_frame();
     EXPECT_TRUE(seen_up.empty());
-    EXPECT_EQ(tick_count.load(), 3);
     EXPECT_EQ(app_steps_last(), 4);
+    // The ticks paced the movie's frame and are used up: the next frame waits
+    // for the next tick instead of following at once.
+    EXPECT_EQ(tick_count.load(), 0);
 }
 
 TEST(FrameGate, EveryConditionIsNeeded) {
