@@ -86,7 +86,7 @@ void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
     plat_msg_post(wt_wnd_window(), m, w, l);
 }
 
-void set_cell(int* cell, int v) {
+template <class Cell> void set_cell(Cell* cell, int v) {
     if (cell) *cell = v;
 }
 

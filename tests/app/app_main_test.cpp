@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,10 +219,11 @@ TEST(FrameGate, EveryConditionIsNeeded) {
     };
     set_all();
     EXPECT_EQ(app_frame_allowed(), 1);
-    int* cells[] = {&app_active, &display_ready, &app_initialised, &app_running};
-    for (int* cell : cells) {
+    const std::function<void()> clear[] = {[] { app_active = 0; }, [] { display_ready = 0; },
+                                           [] { app_initialised = 0; }, [] { app_running = 0; }};
+    for (const auto& clear_one : clear) {
         set_all();
-        *cell = 0;
+        clear_one();
         EXPECT_EQ(app_frame_allowed(), 0);
     }
     set_all();

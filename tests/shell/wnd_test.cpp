@@ -183,14 +183,13 @@ TEST_F(ShellWindow, FatalAlertPostsTheClose) {
 
 // The game's timer rule: a tick counts only while active and ready.
 struct tick_state {
-    int* active;
-    int* ready;
+    std::atomic<int>* active;
+    std::atomic<int>* ready;
     std::atomic<int> ticks{0};
 };
 void tick(void* p) {
     auto* s = static_cast<tick_state*>(p);
-    if (*reinterpret_cast<volatile int*>(s->active) && *reinterpret_cast<volatile int*>(s->ready))
-        ++s->ticks;
+    if (*s->active && *s->ready) ++s->ticks;
 }
 
 TEST_F(ShellWindow, TicksCountOnlyWhileActiveAndReady) {
