@@ -16,6 +16,7 @@
 #include "app/levels.h"
 #include "app/messages.h"
 #include "app/trace.h"
+#include "engine/gen_mem.h"
 #include "gui2d/wt_font.h"
 #include "gui2d/wt_menu.h"
 #include "gui2d/wt_pal.h"
@@ -171,7 +172,9 @@ void sound_menu_enable(int position, int enabled) {
 const wt_snd_menu_ops sound_menu_ops{sound_menu_check, sound_menu_enable};
 
 // At the end of a traced run the memory's unfreed blocks are counted from
-// its own exit report instead of being shown.
+// its own exit report instead of being shown; other boxes go to the box
+// that was installed before, which is put back once the memory has stopped.
+wt_message_box_fn box_before_counting = nullptr;
 int counting_box(const char* text, const char* caption, unsigned type) {
     if (text && std::strncmp(text, "Pointer not freed", 17) == 0) {
         ++blocks_left;
@@ -179,7 +182,8 @@ int counting_box(const char* text, const char* caption, unsigned type) {
     }
     if (text && std::strncmp(text, "Memory not all freed", 20) == 0) return WT_IDOK;
     if (text && std::strncmp(text, "More memory freed", 17) == 0) return WT_IDOK;
-    return plat_message_box(wt_wnd_box_owner(), text, caption, type);
+    return box_before_counting ? box_before_counting(text, caption, type)
+                               : plat_message_box(wt_wnd_box_owner(), text, caption, type);
 }
 
 void game_frame_call() {
@@ -216,6 +220,10 @@ void pace_timer() {
         timer_id = 0;
     }
 }
+
+// start_up's result when every module started but the game did not: the
+// modules are stopped again and the program fails.
+constexpr int kGameFailed = 2;
 
 int start_up(const char* installed_data_dir, int all_display_modes) {
     // Opened before the working folder may change, so that a relative name
@@ -357,7 +365,11 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     links.ini_file = ini_file;
     links.player_actions = player_actions;
     game_set_links(links);
-    game_init(wt_dsp_view());
+    if (!game_init(wt_dsp_view())) {
+        gen_error("game_init: the game could not be started (small font, keyboard vector or demo "
+                  "tables)");
+        return kGameFailed;
+    }
     return 1;
 }
 
@@ -523,10 +535,15 @@ void app_shutdown() {
     if (trace_enabled()) {
         blocks_left = 0;
         memory_alerts = 1;
+        box_before_counting = wt_message_box_hook();
         wt_set_message_box_hook(counting_box);
     }
     wt_mem_deinit();
     memory_alerts = 0;
+    if (box_before_counting) {
+        wt_set_message_box_hook(box_before_counting);
+        box_before_counting = nullptr;
+    }
     wt_list_deinit();
     wt_error_deinit();
 
@@ -544,6 +561,7 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
     app_flags_reset();
     steps_last = 0;
     first_frame_seen = false;
+    gen_mem_reset_run();
     const int started = start_up(installed_data_dir ? installed_data_dir : "", all_display_modes);
     if (started < 0) {
         trace_close();
@@ -552,6 +570,12 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
     if (started == 0) {
         trace_close();
         return 0;
+    }
+    if (started == kGameFailed) {
+        app_shutdown();
+        trace_close();
+        plat_shutdown();
+        return 1;
     }
     trace_write(plat_tick_count(), "start");
 
@@ -578,7 +602,9 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
     }
     trace_close();
     plat_shutdown();
-    return code;
+    // A run that an engine or data error ended (its report is in error.txt)
+    // fails, whatever the close carried.
+    return gen_error_reported() ? 1 : code;
 }
 
 demo_list* app_demos() {

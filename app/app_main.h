@@ -11,8 +11,10 @@
 
 // The program's entry. installed_data_dir is the data folder of an
 // installation ("" when none); all_display_modes non-zero lists every
-// display mode. Returns the exit code carried by WM_QUIT, 0 when start-up
-// fails, 1 when no data folder can be found.
+// display mode. Returns the exit code carried by WM_QUIT, or 1 when an
+// engine error (written to error.txt) ended the run; 0 when start-up fails
+// before the game starts, 1 when no data folder can be found or game_init
+// fails (everything started is then shut down again).
 int kwendo_main(const char* installed_data_dir, int all_display_modes);
 
 // Run by the window on WM_CLOSE: stops everything, the toolkit last.

@@ -71,6 +71,9 @@ void wt_runtime_exit(int code, const char* text) {
 void wt_set_message_box_hook(wt_message_box_fn fn) {
     box_hook = fn ? fn : default_box;
 }
+wt_message_box_fn wt_message_box_hook() {
+    return box_hook;
+}
 int wt_show_box(const char* text, const char* caption, unsigned type) {
     return box_hook(text, caption, type);
 }

@@ -25,6 +25,7 @@ void wt_runtime_exit(int code, const char* text);
 // returns the first button of the type (OK, or Yes for yes/no boxes).
 using wt_message_box_fn = int (*)(const char* text, const char* caption, unsigned type);
 void wt_set_message_box_hook(wt_message_box_fn fn); // null restores the default
+wt_message_box_fn wt_message_box_hook();             // the one installed (never null)
 int wt_show_box(const char* text, const char* caption, unsigned type);
 
 // OpenGL context: returns the renderer name while a context is active, else
