@@ -3,15 +3,15 @@
 
 int app_running = 1;
 int app_initialised = 0;
-int app_active = 0;
-int display_ready = 0;
+std::atomic<int> app_active{0};
+std::atomic<int> display_ready{0};
 int display_change_pending = 0;
 std::atomic<int> tick_count{0};
 int movie_playing = 0;
-int sound_active = 0;
-int music_on = 1;
+std::atomic<int> sound_active{0};
+std::atomic<int> music_on{1};
 int effects_on = 1;
-int music_loaded = 0;
+std::atomic<int> music_loaded{0};
 int music_volume = 75;
 int effects_volume = 75;
 

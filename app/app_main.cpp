@@ -17,6 +17,7 @@
 #include "app/messages.h"
 #include "app/test_clock.h"
 #include "app/trace.h"
+#include "engine/gen_mem.h"
 #include "gui2d/wt_font.h"
 #include "gui2d/wt_menu.h"
 #include "gui2d/wt_movie.h"
@@ -175,7 +176,9 @@ void sound_menu_enable(int position, int enabled) {
 const wt_snd_menu_ops sound_menu_ops{sound_menu_check, sound_menu_enable};
 
 // At the end of a traced run the memory's unfreed blocks are counted from
-// its own exit report instead of being shown.
+// its own exit report instead of being shown; other boxes go to the box
+// that was installed before, which is put back once the memory has stopped.
+wt_message_box_fn box_before_counting = nullptr;
 int counting_box(const char* text, const char* caption, unsigned type) {
     if (text && std::strncmp(text, "Pointer not freed", 17) == 0) {
         ++blocks_left;
@@ -183,7 +186,8 @@ int counting_box(const char* text, const char* caption, unsigned type) {
     }
     if (text && std::strncmp(text, "Memory not all freed", 20) == 0) return WT_IDOK;
     if (text && std::strncmp(text, "More memory freed", 17) == 0) return WT_IDOK;
-    return plat_message_box(wt_wnd_box_owner(), text, caption, type);
+    return box_before_counting ? box_before_counting(text, caption, type)
+                               : plat_message_box(wt_wnd_box_owner(), text, caption, type);
 }
 
 void game_frame_call() {
@@ -220,6 +224,10 @@ void pace_timer() {
         timer_id = 0;
     }
 }
+
+// start_up's result when every module started but the game did not: the
+// modules are stopped again and the program fails.
+constexpr int kGameFailed = 2;
 
 int start_up(const char* installed_data_dir, int all_display_modes) {
     // Opened before the working folder may change, so that a relative name
@@ -365,7 +373,11 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     links.ini_file = ini_file;
     links.player_actions = player_actions;
     game_set_links(links);
-    game_init(wt_dsp_view());
+    if (!game_init(wt_dsp_view())) {
+        gen_error("game_init: the game could not be started (small font, keyboard vector or demo "
+                  "tables)");
+        return kGameFailed;
+    }
     return 1;
 }
 
@@ -416,12 +428,17 @@ int run_steps(void (*step)(), unsigned char* vector) {
     int pending = tick_count.load();
     while (pending > APP_MAX_STEPS && !tick_count.compare_exchange_weak(pending, APP_MAX_STEPS)) {
     }
+    // Only the ticks counted now are stepped: while steps take longer than a
+    // tick, the timer keeps adding ticks, and those wait for the next frame
+    // (otherwise the loop would never return to draw or take messages).
+    const int due = pending < APP_MAX_STEPS ? pending : APP_MAX_STEPS;
     int steps = 0;
-    while (tick_count.load() > 0) {
+    // A step may have dropped the pending ticks (end of a demo): the frame
+    // ends there.
+    while (steps < due && tick_count.load() > 0) {
         if (step) step();
         arrow_decay(vector);
-        // A step may have dropped the pending ticks (end of a demo): never
-        // count below zero, or the next tick would be lost.
+        // Never count below zero, or the next tick would be lost.
         int now = tick_count.load();
         while (now > 0 && !tick_count.compare_exchange_weak(now, now - 1)) {
         }
@@ -456,7 +473,13 @@ void app_frame() {
     }
     // Without an OpenGL context there is nothing to present: the frame was
     // only the menus' input.
-    if (!movie_playing) steps_last = run_steps(hooks.step ? hooks.step : game_step, gen_keyboard_vector);
+    // A full-screen movie holds the game: its ticks pace the movie's frames
+    // and are used up without steps (left pending they would let frames run
+    // back to back, and be caught up all at once after the movie).
+    if (!movie_playing)
+        steps_last = run_steps(hooks.step ? hooks.step : game_step, gen_keyboard_vector);
+    else
+        tick_count -= tick_count.load();
     game_after_steps_call();
     if (demo_over_pending) {
         demo_over_pending = false;
@@ -532,10 +555,15 @@ void app_shutdown() {
     if (trace_enabled()) {
         blocks_left = 0;
         memory_alerts = 1;
+        box_before_counting = wt_message_box_hook();
         wt_set_message_box_hook(counting_box);
     }
     wt_mem_deinit();
     memory_alerts = 0;
+    if (box_before_counting) {
+        wt_set_message_box_hook(box_before_counting);
+        box_before_counting = nullptr;
+    }
     wt_list_deinit();
     wt_error_deinit();
 
@@ -553,6 +581,7 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
     app_flags_reset();
     steps_last = 0;
     first_frame_seen = false;
+    gen_mem_reset_run();
     const int started = start_up(installed_data_dir ? installed_data_dir : "", all_display_modes);
     if (started < 0) {
         trace_close();
@@ -561,6 +590,12 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
     if (started == 0) {
         trace_close();
         return 0;
+    }
+    if (started == kGameFailed) {
+        app_shutdown();
+        trace_close();
+        plat_shutdown();
+        return 1;
     }
     trace_write(plat_tick_count(), "start");
     if (run_mode.run) return run_other_mode();
@@ -588,7 +623,9 @@ int kwendo_main(const char* installed_data_dir, int all_display_modes) {
     }
     trace_close();
     plat_shutdown();
-    return code;
+    // A run that an engine or data error ended (its report is in error.txt)
+    // fails, whatever the close carried.
+    return gen_error_reported() ? 1 : code;
 }
 
 demo_list* app_demos() {

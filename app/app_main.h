@@ -11,8 +11,10 @@
 
 // The program's entry. installed_data_dir is the data folder of an
 // installation ("" when none); all_display_modes non-zero lists every
-// display mode. Returns the exit code carried by WM_QUIT, 0 when start-up
-// fails, 1 when no data folder can be found.
+// display mode. Returns the exit code carried by WM_QUIT, or 1 when an
+// engine error (written to error.txt) ended the run; 0 when start-up fails
+// before the game starts, 1 when no data folder can be found or game_init
+// fails (everything started is then shut down again).
 int kwendo_main(const char* installed_data_dir, int all_display_modes);
 
 // Run by the window on WM_CLOSE: stops everything, the toolkit last.
@@ -48,8 +50,9 @@ void actions_to_keyboard(unsigned char* vector, const unsigned char* actions, in
 // Entries 77, 75, 72, 80 lose 4 each (never below 0).
 void arrow_decay(unsigned char* vector);
 
-// Clamps tick_count to APP_MAX_STEPS and runs one step per tick, each
-// followed by the arrow decay of vector (may be null). Returns the steps run.
+// Clamps tick_count to APP_MAX_STEPS and runs one step per tick pending on
+// entry, each followed by the arrow decay of vector (may be null); ticks the
+// timer adds meanwhile stay for the next frame. Returns the steps run.
 int run_steps(void (*step)(), unsigned char* vector);
 
 // 1 when a frame may run now (active, display ready, a tick pending,

@@ -159,7 +159,6 @@ int demo_load_and_start(const char* path) {
             gen_error("demo_load_and_start: damaged demo file %s: %s", path, why);
         return 0;
     }
-    current_level = level;
     demo_playback_start(steps, values);
     // A playback is a run of its own: its step and draw counts and the pulse
     // phase start from zero, so its state hash does not depend on what the
@@ -175,8 +174,14 @@ int demo_load_and_start(const char* path) {
         demo_playback = 0;
         return 0;
     }
+    // The level is the current one while it loads (its type and briefing are
+    // looked up by number); a level that cannot be played leaves the
+    // previous one current.
+    const int previous_level = current_level;
+    current_level = level;
     const level_record* r = level_info(level);
     if (!level_load(r->area_def, r->area_map)) {
+        current_level = previous_level;
         demo_playback = 0;
         return 0;
     }

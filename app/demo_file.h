@@ -37,7 +37,8 @@ int demo_saving_stop_and_save(const char* path);
 // Ends any level, loads the demo file and starts its level in playback.
 // Returns 1 when the level was started, 0 when the file cannot be opened, is
 // damaged, or names a level that is not defined (each reported through the
-// engine's error report); nothing is played then.
+// engine's error report) or whose level cannot be loaded; nothing is played
+// then and current_level keeps its value.
 int demo_load_and_start(const char* path);
 
 // The credits shown over a demo: current credit (starts at -2), timer in

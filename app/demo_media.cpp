@@ -1,11 +1,15 @@
 // The demo list's picture and movie entries. Owns the current picture's two
-// pieces, the current movie, its playing flag, the colour maps built from the
-// movie's palette, and the 32-bit bitmap through which a frame is drawn.
+// pieces, the current movie, the colour maps built from the movie's palette,
+// and the 32-bit bitmap through which a frame is drawn. The movie's playing
+// state is the program's movie_playing flag, which holds the game's steps
+// while a movie fills the screen.
 //
 // A movie frame is drawn as a texture: each 8-bit index is looked up in the
 // colour maps on the CPU and the bitmap is uploaded again when the picture or
 // the maps changed.
 #include "app/demo_media.h"
+
+#include "app/app_flags.h"
 
 #include "engine/gen_texture.h"
 #include "gui2d/wt_pal.h"
@@ -26,7 +30,6 @@ bool g_picture = false;
 
 wt_movie g_movie{};
 bool g_movie_open = false;
-int g_movie_playing = 0;
 
 // The movie's frame as a 32-bit bitmap; `dirty` when it must be made again.
 wt_bitmap g_frame{};
@@ -178,7 +181,7 @@ int demo_movie_open(const char* file) {
     demo_movie_close();
     if (!file || !wt_movie_open(&g_movie, file, 2)) return 0;
     g_movie_open = true;
-    g_movie_playing = 1;
+    movie_playing = 1;
     std::memset(g_maps, 0, sizeof g_maps);
     g_dirty = true;
     return 1;
@@ -186,20 +189,20 @@ int demo_movie_open(const char* file) {
 
 int demo_movie_step() {
     if (!g_movie_open) return 0;
-    g_movie_playing = movie_step(&g_movie, g_movie_playing);
+    movie_playing = movie_step(&g_movie, movie_playing);
     movie_draw(&g_movie);
-    return g_movie_playing;
+    return movie_playing;
 }
 
 void demo_movie_close() {
     if (g_movie_open) wt_movie_close(&g_movie);
     g_movie_open = false;
-    g_movie_playing = 0;
+    movie_playing = 0;
     free_frame_bitmap();
 }
 
 int demo_movie_playing() {
-    return g_movie_playing;
+    return movie_playing;
 }
 
 wt_movie* demo_movie() {

@@ -49,6 +49,10 @@ void gen_keyboard_free() {
     inited = 0;
 }
 
+int gen_keyboard_ready() {
+    return inited == 1 && gen_keyboard_vector ? 1 : 0;
+}
+
 void gen_keyboard_set(int code, int value) {
     if (!valid(code)) return;
     gen_keyboard_vector[code] = static_cast<unsigned char>(value);

@@ -7,6 +7,11 @@ extern unsigned char* gen_keyboard_vector;
 
 int gen_keyboard_init();
 void gen_keyboard_free();
+// 1 while the vector exists (between gen_keyboard_init and gen_keyboard_free):
+// the window's key messages are written only then, since outside the game's
+// run (a tool's window, the messages of the close) there is no vector to
+// write and setting it would be reported as an engine error.
+int gen_keyboard_ready();
 void gen_keyboard_set(int code, int value);
 unsigned char gen_keyboard_get(int code);
 

@@ -2,10 +2,11 @@
 //
 // Fetches SDL's events and queues them as the classic messages: window
 // events (activation, close, move, size, paint, minimise, maximise,
-// restore), keys with their virtual key and scan code, text as code page
-// 1251 characters, and the mouse.
+// restore), keys with their virtual key and scan code, text as Windows-1252
+// characters, and the mouse.
 #include "platform/plat_internal.h"
 #include "platform/plat_menubar.h"
+#include "platform/plat_msgbox.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_internal.h"
 
@@ -17,45 +18,12 @@ void post(plat_hwnd h, std::uint32_t m, plat_wparam w, plat_lparam l) {
     plat_msg_post(h, m, w, l);
 }
 
-// Code page 1251 byte of a Unicode code point, or 0 when it has none.
-unsigned char cp1251_of(std::uint32_t cp) {
-    if (cp < 0x80) return static_cast<unsigned char>(cp);
-    if (cp >= 0x410 && cp <= 0x44F) return static_cast<unsigned char>(0xC0 + (cp - 0x410));
-    if (cp == 0x401) return 0xA8;
-    if (cp == 0x451) return 0xB8;
-    if (cp >= 0xA0 && cp <= 0xBF) return static_cast<unsigned char>(cp);
-    return 0;
-}
-
+// Typed text arrives in UTF-8; the game reads Windows-1252 characters.
 void post_text(plat_hwnd h, const char* s) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        std::uint32_t cp;
-        int n;
-        if (*p < 0x80) {
-            cp = *p;
-            n = 1;
-        } else if ((*p & 0xE0) == 0xC0) {
-            cp = *p & 0x1F;
-            n = 2;
-        } else if ((*p & 0xF0) == 0xE0) {
-            cp = *p & 0x0F;
-            n = 3;
-        } else if ((*p & 0xF8) == 0xF0) {
-            cp = *p & 0x07;
-            n = 4;
-        } else {
-            ++p;
-            continue;
-        }
-        int i = 1;
-        for (; i < n && (p[i] & 0xC0) == 0x80; ++i)
-            cp = (cp << 6) | (p[i] & 0x3F);
-        p += i;
-        if (i != n) continue;
-        unsigned char c = cp1251_of(cp);
-        if (c) post(h, WM_CHAR, c, 1);
-    }
+    char text[64];
+    plat_text_from_utf8(s, text, sizeof text);
+    for (const char* p = text; *p; ++p)
+        post(h, WM_CHAR, static_cast<unsigned char>(*p), 1);
 }
 
 void translate_window_event(const SDL_WindowEvent& e) {

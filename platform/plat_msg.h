@@ -59,7 +59,7 @@ enum : std::uint32_t {
     // bit 24 set for extended keys (arrows, right Control ...).
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
-    WM_CHAR = 0x0102,       // wparam: character (code page 1251 byte)
+    WM_CHAR = 0x0102,       // wparam: character (Windows-1252 byte)
     WM_SYSKEYDOWN = 0x0104, // keys pressed with Alt held
     WM_SYSKEYUP = 0x0105,
     WM_COMMAND = 0x0111,    // wparam low word: command id

@@ -1,12 +1,13 @@
 // Platform layer: modal message boxes, with an unattended mode that never
-// waits, and the one conversion of the program's Windows-1252 texts to UTF-8
-// (used by the menu bar too).
+// waits, and the conversions between the program's Windows-1252 texts and
+// UTF-8 (to UTF-8 for boxes and the menu bar, from UTF-8 for typed text).
 #include "platform/plat_msgbox.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_window.h"
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,7 +40,55 @@ bool valid_utf8(const unsigned char* p) {
 const char kCp1251Caption[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
 const char kCaptionUtf8[] = "\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0";
 
+// Code points of the bytes 0x80..0x9F of Windows-1252; the five bytes the
+// code page leaves unused stand for the control characters of the same number.
+const unsigned short kHigh1252[32] = {
+    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+// The Windows-1252 byte of a code point, or 0 when the code page lacks it.
+unsigned char cp1252_of(std::uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh1252[i] == cp) return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
+
 } // namespace
+
+void plat_text_from_utf8(const char* utf8, char* out, int out_size) {
+    if (!out || out_size < 1) return;
+    int len = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    while (*p && len < out_size - 1) {
+        std::uint32_t cp;
+        int n;
+        if (*p < 0x80) {
+            cp = *p;
+            n = 1;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            n = 2;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            n = 3;
+        } else if ((*p & 0xF8) == 0xF0) {
+            cp = *p & 0x07;
+            n = 4;
+        } else {
+            ++p; // a stray continuation byte
+            continue;
+        }
+        int i = 1;
+        for (; i < n && (p[i] & 0xC0) == 0x80; ++i)
+            cp = (cp << 6) | (p[i] & 0x3F);
+        p += i;
+        if (i != n) continue; // a sequence cut short
+        if (const unsigned char c = cp1252_of(cp)) out[len++] = static_cast<char>(c);
+    }
+    out[len] = 0;
+}
 
 void plat_text_to_utf8(const char* text, char* out, int out_size) {
     if (!out || out_size < 1) return;
@@ -60,16 +109,10 @@ void plat_text_to_utf8(const char* text, char* out, int out_size) {
 }
 
 std::string plat_cp1252_to_utf8(const char* s) {
-    // Code points of 0x80..0x9F; the five bytes the code page leaves unused
-    // stand for the control characters of the same number.
-    static const unsigned short high[32] = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     std::string out;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); p && *p; ++p) {
         unsigned cp = *p;
-        if (cp >= 0x80 && cp < 0xA0) cp = high[cp - 0x80];
+        if (cp >= 0x80 && cp < 0xA0) cp = kHigh1252[cp - 0x80];
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {

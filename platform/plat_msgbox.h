@@ -50,3 +50,8 @@ int plat_message_box_first_button(unsigned type);
 // Converts a Windows-1252 text (or UTF-8, which is kept) to UTF-8, cut
 // before the first character that does not fit.
 void plat_text_to_utf8(const char* text, char* out, int out_size);
+// Converts a UTF-8 text (typed text) to Windows-1252, the code page of the
+// program's texts and fonts; characters the code page lacks, invalid bytes
+// and cut sequences are left out. At most out_size - 1 bytes are written,
+// always terminated.
+void plat_text_from_utf8(const char* utf8, char* out, int out_size);

@@ -21,7 +21,7 @@ constexpr int kWorkBufferSize = 3000;
 dsp_state g_state;
 const wt_dsp_mode g_no_mode{};
 
-void set_cell(int* cell, int v) {
+template <class Cell> void set_cell(Cell* cell, int v) {
     if (cell) *cell = v;
 }
 

@@ -82,6 +82,11 @@ void post_main(std::uint32_t m, plat_wparam w = 0, plat_lparam l = 0) {
     plat_msg_post(wt_wnd_window(), m, w, l);
 }
 
+// Marks a key as pressed in the keyboard vector while the game holds one.
+void key_pressed(int scan) {
+    if (gen_keyboard_ready()) gen_keyboard_set(scan, 1);
+}
+
 } // namespace
 
 const wt_dsp_resolution* wt_wnd_shipped_resolutions() {
@@ -214,7 +219,7 @@ std::uint32_t wt_wnd_last_key() {
 
 plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wparam,
                          plat_lparam lparam) {
-    if (plat_key_async(VK_SHIFT)) gen_keyboard_set(GEN_KEYBOARD_SHIFT, 1);
+    if (plat_key_async(VK_SHIFT)) key_pressed(GEN_KEYBOARD_SHIFT);
     (void)plat_key_async(VK_CONTROL); // queried, not used
 
     switch (message) {
@@ -225,7 +230,7 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
         g_last_key = static_cast<std::uint32_t>(wparam);
         int vk = static_cast<int>(wparam);
         int scan = gen_keyboard_scan_for_vk(vk);
-        if (scan) gen_keyboard_set(scan, 1);
+        if (scan) key_pressed(scan);
         // Letters stop here: the rest of the chain never sees them.
         if (vk >= 'A' && vk <= 'Z') return 1;
         if (vk == VK_F1) g_help_open ? g_help_open() : wt_help_open();

@@ -41,6 +41,7 @@
 
 #include "platform/plat_msg.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct wt_dsp_resolution;
@@ -63,8 +64,9 @@ struct wt_wnd_config {
     int32_t display_menu, resolution_pos;
     int32_t mode_menu, mode_menu_first;
     int32_t default_fullscreen;
-    int* active_cell;     // 1 while the window is active
-    int* ready_cell;      // 1 once a display mode is fully applied
+    // Read by the game's timer thread as well, hence atomic.
+    std::atomic<int>* active_cell; // 1 while the window is active
+    std::atomic<int>* ready_cell;  // 1 once a display mode is fully applied
     int* fullscreen_cell; // full-screen state after each mode change
     int* low_cell;        // 1 while the mode has the low resolution's size
     int* high_cell;       // 1 while the mode has the high resolution's size

@@ -77,6 +77,9 @@ void report(int code) {
 void set_cell(int* cell, int value) {
     if (cell) *cell = value;
 }
+void set_cell(std::atomic<int>* cell, int value) {
+    if (cell) *cell = value;
+}
 
 void menu_check(int command, int on) {
     if (g_menu && g_menu->check) g_menu->check(command, on);
@@ -180,7 +183,7 @@ int wt_snd_start(wt_snd_config* config) {
 
     // The setters act only while started; the preferences are applied through them.
     g_started = 1;
-    g_music_on = read_pref("DigitalMusic", config->music_cell ? *config->music_cell : 1) ? 1 : 0;
+    g_music_on = read_pref("DigitalMusic", config->music_cell ? config->music_cell->load() : 1) ? 1 : 0;
     g_effects_on = read_pref("SoundEffects", config->effects_cell ? *config->effects_cell : 1) ? 1 : 0;
     set_cell(config->music_cell, g_music_on);
     set_cell(config->effects_cell, g_effects_on);

@@ -16,14 +16,16 @@
 
 #include "platform/plat_msg.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct mus_song;
 
 struct wt_snd_config {
     int alerts;               // the module's alerts switch
-    int* active_cell;         // 1 while the window is active
-    int* music_cell;          // digital music on
+    // The two cells the game's timer thread reads as well are atomic.
+    std::atomic<int>* active_cell; // 1 while the window is active
+    std::atomic<int>* music_cell;  // digital music on
     int* effects_cell;        // sound effects on
     int* music_volume_cell;   // 0..100; -2 music off; -1 no device
     int* effects_volume_cell; // 0..100; -2 effects off; -1 no device

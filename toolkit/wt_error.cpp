@@ -126,7 +126,7 @@ int wt_message_box(const char* text, const char* caption, unsigned type) {
     }
 
     const bool switched = wt_fullscreen_to_window() != 0;
-    int* active = wt_app_active_cell();
+    std::atomic<int>* active = wt_app_active_cell();
     int* display_active = wt_display_active_cell();
     const bool was_active = active && *active;
     if (was_active) {

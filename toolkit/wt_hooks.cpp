@@ -42,7 +42,7 @@ wt_gl_renderer_fn renderer_hook = nullptr;
 const int* logging_cell = nullptr;
 wt_fullscreen_to_window_fn to_window_hook = nullptr;
 wt_window_to_fullscreen_fn back_hook = nullptr;
-int* app_active_cell = nullptr;
+std::atomic<int>* app_active_cell = nullptr;
 int* display_active_cell = nullptr;
 wt_input_acquire_fn acquire_hook = nullptr;
 
@@ -84,6 +84,9 @@ void wt_runtime_exit(int code, const char* text) {
 void wt_set_message_box_hook(wt_message_box_fn fn) {
     box_hook = fn ? fn : default_box;
 }
+wt_message_box_fn wt_message_box_hook() {
+    return box_hook;
+}
 int wt_show_box(const char* text, const char* caption, unsigned type) {
     return box_hook(text, caption, type);
 }
@@ -114,11 +117,11 @@ void wt_window_to_fullscreen() {
     if (back_hook) back_hook();
 }
 
-void wt_set_app_active_cells(int* app_active, int* display_copy) {
+void wt_set_app_active_cells(std::atomic<int>* app_active, int* display_copy) {
     app_active_cell = app_active;
     display_active_cell = display_copy;
 }
-int* wt_app_active_cell() {
+std::atomic<int>* wt_app_active_cell() {
     return app_active_cell;
 }
 int* wt_display_active_cell() {

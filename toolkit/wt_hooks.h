@@ -5,6 +5,8 @@
 // Every hook has a harmless default; upper layers install the real ones.
 #pragma once
 
+#include <atomic>
+
 // Close request (gen_error). The default only counts the requests.
 using wt_close_request_fn = void (*)();
 void wt_set_close_request(wt_close_request_fn fn); // null restores the default
@@ -24,6 +26,7 @@ void wt_runtime_exit(int code, const char* text);
 // returns the first button of the type (OK, or Yes for yes/no boxes).
 using wt_message_box_fn = int (*)(const char* text, const char* caption, unsigned type);
 void wt_set_message_box_hook(wt_message_box_fn fn); // null restores the default
+wt_message_box_fn wt_message_box_hook();             // the one installed (never null)
 int wt_show_box(const char* text, const char* caption, unsigned type);
 
 // OpenGL context: returns the renderer name while a context is active, else
@@ -44,9 +47,10 @@ void wt_set_fullscreen_hooks(wt_fullscreen_to_window_fn to_window, wt_window_to_
 int wt_fullscreen_to_window();
 void wt_window_to_fullscreen();
 
-// The window's app_active cell and the display layer's copy. Default: none.
-void wt_set_app_active_cells(int* app_active, int* display_copy);
-int* wt_app_active_cell();
+// The window's app_active cell (atomic: the game's timer thread reads it) and
+// the display layer's copy. Default: none.
+void wt_set_app_active_cells(std::atomic<int>* app_active, int* display_copy);
+std::atomic<int>* wt_app_active_cell();
 int* wt_display_active_cell();
 
 // Input devices: acquire (1) or release (0). Default: nothing.

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,27 @@ TEST_F(StepLoop, ATickDroppedInsideAStepIsNotCountedBelowZero) {
     EXPECT_EQ(tick_count.load(), 0);
 }
 
+// A step slower than a tick: the timer adds one while each step runs.
+int slow_steps = 0;
+void slow_step() {
+    ++slow_steps;
+    ++tick_count;
+}
+
+TEST_F(StepLoop, TicksArrivingDuringTheStepsWaitForTheNextFrame) {
+    struct Case {
+        int pending, stepped;
+    } cases[] = {{1, 1}, {3, 3}, {APP_MAX_STEPS, APP_MAX_STEPS}, {40, APP_MAX_STEPS}};
+    for (const Case& c : cases) {
+        slow_steps = 0;
+        tick_count = c.pending;
+        EXPECT_EQ(run_steps(slow_step, gen_keyboard_vector), c.stepped) << c.pending;
+        EXPECT_EQ(slow_steps, c.stepped) << c.pending;
+        // What came in meanwhile is still there; what was over the cap is dropped.
+        EXPECT_EQ(tick_count.load(), c.stepped) << c.pending;
+    }
+}
+
 std::vector<int> seen_space;
 void record_space() {
     seen_space.push_back(gen_keyboard_vector[57]);
@@ -184,8 +206,10 @@ TEST_F(StepLoop, NoStepsWhileAMoviePlays) {
     tick_count = 3;
     app_frame();
     EXPECT_TRUE(seen_up.empty());
-    EXPECT_EQ(tick_count.load(), 3);
     EXPECT_EQ(app_steps_last(), 4);
+    // The ticks paced the movie's frame and are used up: the next frame waits
+    // for the next tick instead of following at once.
+    EXPECT_EQ(tick_count.load(), 0);
 }
 
 TEST(FrameGate, EveryConditionIsNeeded) {
@@ -196,10 +220,11 @@ TEST(FrameGate, EveryConditionIsNeeded) {
     };
     set_all();
     EXPECT_EQ(app_frame_allowed(), 1);
-    int* cells[] = {&app_active, &display_ready, &app_initialised, &app_running};
-    for (int* cell : cells) {
+    const std::function<void()> clear[] = {[] { app_active = 0; }, [] { display_ready = 0; },
+                                           [] { app_initialised = 0; }, [] { app_running = 0; }};
+    for (const auto& clear_one : clear) {
         set_all();
-        *cell = 0;
+        clear_one();
         EXPECT_EQ(app_frame_allowed(), 0);
     }
     set_all();
@@ -262,6 +287,8 @@ int heap_checks = 0;
 int heap_result = 1;
 bool demos_at_game = false;
 int initialised_at_game = -1;
+bool box_hook_back = false; // after the run, the box installed before it is in place again
+std::string error_log;      // error.txt after the run
 
 int record_box(const char* text, const char*, unsigned);
 
@@ -291,6 +318,28 @@ int record_box(const char* text, const char*, unsigned) {
 // and carries on instead of ending the run.
 void no_exit(int, const char*) {}
 
+// An 8-bit PCX of w x h pixels of colour 1 with a grey palette.
+std::string pcx(int w, int h) {
+    std::string b(128, '\0');
+    auto put16 = [&](size_t at, int v) {
+        b[at] = static_cast<char>(v & 0xFF);
+        b[at + 1] = static_cast<char>(v >> 8);
+    };
+    b[0] = 10; // maker
+    b[1] = 5;  // version
+    b[2] = 1;  // run-length encoded
+    b[3] = 8;  // bits per pixel
+    put16(8, w - 1);
+    put16(10, h - 1);
+    b[65] = 1; // planes
+    put16(66, w);
+    put16(68, 1);
+    b += std::string(static_cast<size_t>(w * h), '\x01');
+    b += '\x0C';
+    for (int i = 0; i < 256; i++) b += std::string(3, static_cast<char>(i));
+    return b;
+}
+
 class StartUp : public AppDir {
   protected:
     void SetUp() override {
@@ -308,10 +357,22 @@ class StartUp : public AppDir {
         hooks.heap_ok = heap_ok;
         texts("");
         write("GFX/START.PAL", std::string(1000, '\x10'));
+        // What the window and the game's start load: a language with its
+        // levels file, the engine font and the small font.
+        write("DATA/LANGUAGE.TXT", "[Languages]\r\nNbLanguages=1\r\nIncluded_01=1\r\n"
+                                   "Language_01=English\r\nDefault=1\r\n[English]\r\n"
+                                   "Name=English\r\nNumber=1\r\nAbbreviation=ENG\r\nFullscreen=Full screen\r\n"
+                                   "Window=Window\r\n");
+        write("DATA/LEVELS.ENG", "LEVEL 1\r\nNAME Test\r\n");
+        write("GFX/FONT.PCX", pcx(8, 8));
+        write("GFX/SMALL.FNT", "[Font Properties]\r\nName=Small\r\nWidth=4\r\nHeight=4\r\n"
+                               "NbFiles=1\r\nPalette=FONT.PCX\r\n[File001]\r\nName=FONT.PCX\r\n"
+                               "Type=1\r\nNbLines=1\r\nLine001=AB\r\n");
     }
     void texts(const std::string& extra) {
         write("DATA/TEXTS.TXT", "[Application]\r\nTitle=Kwendo\r\nClass=KwendoTest\r\n"
-                                "INIFile=KWENDO.INI\r\nPALFile=GFX\\START.PAL\r\n" +
+                                "INIFile=KWENDO.INI\r\nPALFile=GFX\\START.PAL\r\n"
+                                "LNGFile=DATA\\LANGUAGE.TXT\r\nSmallFont=GFX\\SMALL.FNT\r\n" +
                                     extra);
     }
     // Runs the program in a child; returns its result and fills steps, boxes,
@@ -322,6 +383,8 @@ class StartUp : public AppDir {
         heap_checks = 0;
         demos_at_game = false;
         initialised_at_game = -1;
+        box_hook_back = false;
+        std::remove("error.txt");
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
@@ -330,9 +393,10 @@ class StartUp : public AppDir {
             wt_set_message_box_hook(record_box);
             wt_set_runtime_exit(no_exit);
             const int code = kwendo_main("", 0);
+            box_hook_back = wt_message_box_hook() == record_box;
             std::ofstream out("outcome.txt", std::ios::binary);
             out << code << ' ' << heap_checks << ' ' << demos_at_game << ' '
-                << initialised_at_game << '\n';
+                << initialised_at_game << ' ' << box_hook_back << '\n';
             for (const std::string& step : steps) out << "step " << step << '\n';
             for (const std::string& box : boxes) out << "box " << box << '\n';
             out.close();
@@ -340,10 +404,11 @@ class StartUp : public AppDir {
         }
         int status = -1;
         waitpid(child, &status, 0);
+        error_log = read("error.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         std::istringstream in(read("outcome.txt"));
         int code = -1;
-        in >> code >> heap_checks >> demos_at_game >> initialised_at_game;
+        in >> code >> heap_checks >> demos_at_game >> initialised_at_game >> box_hook_back;
         std::string line;
         std::getline(in, line);
         while (std::getline(in, line)) {
@@ -377,6 +442,27 @@ TEST_F(StartUp, RunsInOrderThenTheCloseShutsDownInOrder) {
     EXPECT_FALSE(demos_at_game); // no DMOFile: no demo list
     EXPECT_EQ(heap_checks, 3);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(error_log, "");
+}
+
+// An engine or data error writes error.txt and closes the program, which
+// then fails: here the levels file that the window's language loads.
+TEST_F(StartUp, ARunEndedByAnEngineErrorFails) {
+    write("DATA/LEVELS.ENG", "LEVEL 1\r\nNAME Test\r\nNO_SUCH_COMMAND\r\n");
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(steps, joined(kStartUp, kShutdown));
+    EXPECT_NE(error_log.find("unknown command while loading levels information"), std::string::npos)
+        << error_log;
+}
+
+// A game that cannot start (here without its small font) ends the start-up:
+// what was started is shut down again, no frame runs and the program fails.
+TEST_F(StartUp, AGameThatCannotStartStopsEverythingAndFails) {
+    std::filesystem::remove("GFX/SMALL.FNT");
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(steps, joined(kStartUp, kShutdown));
+    EXPECT_NE(error_log.find("game_init"), std::string::npos) << error_log;
+    EXPECT_EQ(heap_checks, 3);
 }
 
 TEST_F(StartUp, ADemoListIsReadFromDmoFile) {
@@ -476,6 +562,9 @@ TEST_F(StartUp, TheTraceHasTheStartAndExitLines) {
     EXPECT_NE(last.find(" why=exit "), std::string::npos) << last;
     EXPECT_NE(last.find(" hash="), std::string::npos);
     EXPECT_NE(last.find(" mem_blocks=0 files_open=0\n"), std::string::npos) << last;
+    // The blocks were counted through a box of the shutdown's own, which is
+    // gone again once the program has returned.
+    EXPECT_TRUE(box_hook_back);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the display palette, the fade to black after the last frame, the end of the
 // movie, and the frame's colours through the colour maps; a demo list playing
 // a movie entry through the seams.
+#include "app/app_flags.h"
 #include "app/demo_media.h"
 #include "engine/lnd_test_support.h"
 #include "gui2d/flic_build.h"
@@ -141,16 +142,23 @@ TEST_F(DemoMediaList, AMovieEntryEndsWhenItsFadeIsDoneAndAMissingPictureIsSkippe
     demo_media_fill_hooks(&hooks, list_);
     demo_list_set_hooks(&hooks);
 
+    // The program's movie_playing flag holds the game's steps while the
+    // movie is on the screen.
+    movie_playing = 0;
     demo_list_step(list_); // opens the movie
     ASSERT_NE(demo_movie(), nullptr);
     EXPECT_EQ(demo_movie_playing(), 1);
+    EXPECT_EQ(movie_playing, 1);
     // Two frames 10 ms apart, 26 fade steps, then the step that ends it.
-    int steps = 0;
+    int steps = 0, flag_off = 0;
     for (; steps < 100 && demo_movie_playing(); steps++) {
+        flag_off += movie_playing != 1;
         g_now += 10;
         demo_list_step(list_);
     }
     EXPECT_EQ(steps, 2 + 26 + 1);
+    EXPECT_EQ(flag_off, 0);
+    EXPECT_EQ(movie_playing, 0);
     // The next step closes it, passes over the picture that cannot be loaded
     // and opens the movie afresh.
     demo_list_step(list_);
@@ -158,4 +166,9 @@ TEST_F(DemoMediaList, AMovieEntryEndsWhenItsFadeIsDoneAndAMissingPictureIsSkippe
     ASSERT_NE(demo_movie(), nullptr);
     EXPECT_EQ(demo_movie()->frame_number, 0);
     EXPECT_EQ(demo_movie_playing(), 1);
+    EXPECT_EQ(movie_playing, 1);
+    // Stopping the list (a mission starts) closes the movie and frees the steps.
+    demo_list_set(list_, 0);
+    EXPECT_EQ(demo_movie(), nullptr);
+    EXPECT_EQ(movie_playing, 0);
 }

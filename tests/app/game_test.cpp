@@ -175,7 +175,8 @@ class GameFlow : public ::testing::Test {
     int shown() const { return game_menu(game_current_menu())->shown; }
 
     ptrdiff_t mem_before = 0;
-    int sound_active = 1, quality = 4;
+    std::atomic<int> sound_active{1};
+    int quality = 4;
     wt_snd_config snd{};
     kwtest::TempDir dir_{"game"};
     wt_font font{};

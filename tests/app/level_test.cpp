@@ -2,6 +2,8 @@
 // replayed from their recording with the same state at every step.
 #include "level_fixture.h"
 
+#include "app/demo_file.h"
+
 #include <cmath>
 
 namespace {
@@ -54,6 +56,27 @@ TEST_F(GameTest, LevelsThatCannotRunAreRefused) {
                                                             "start game:level 5 has not been defined",
                                                             "start game:level 6 has not been defined"}));
     EXPECT_EQ(in_game, 0);
+}
+
+// A demo that cannot be played leaves the current level as it was: its level
+// is outside the table, not defined, or its map cannot be played.
+TEST_F(GameTest, ADemoThatCannotStartKeepsTheCurrentLevel) {
+    TestMap map;
+    map.objects = {make_object(2, 200, 0, 200)}; // no player start
+    lndtest::write_file("level.def", "LNDVAR_MAP_WIDTH 16\r\nLNDVAR_MAP_HEIGHT 16\r\nLNDVAR_CELL_SIZE 20\r\n" +
+                                         apptest::standard_types());
+    lndtest::write_file("level.map", map.bytes());
+    lndtest::write_file("levels.eng", "LEVEL 2\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\n");
+    init_levels_information("levels.eng");
+    for (int level : {45, 17, 2}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(demo_file_write("demo.dat", level, 0, 0), 1);
+        current_level = 5;
+        EXPECT_EQ(demo_load_and_start("demo.dat"), 0);
+        EXPECT_EQ(current_level, 5);
+        EXPECT_EQ(demo_playback, 0);
+        EXPECT_EQ(in_game, 0);
+    }
 }
 
 TEST_F(GameTest, NextLevelStartsTheFollowingMissionThenReturnsToTheMenus) {

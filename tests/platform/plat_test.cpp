@@ -344,6 +344,40 @@ TEST(PlatText, Windows1252BecomesUtf8AndUtf8IsKept) {
     }
 }
 
+// Typed text (WM_CHAR) reaches the game in Windows-1252, the code page of
+// its fonts and texts: every character of the code page comes back as its
+// byte, and characters it lacks are left out.
+TEST(PlatText, TypedUtf8BecomesWindows1252) {
+    for (int byte = 0x20; byte < 0x100; ++byte) {
+        SCOPED_TRACE(byte);
+        const char one[2] = {static_cast<char>(byte), 0};
+        char utf8[8], back[8];
+        plat_text_to_utf8(one, utf8, sizeof utf8);
+        plat_text_from_utf8(utf8, back, sizeof back);
+        EXPECT_EQ(static_cast<unsigned char>(back[0]), byte);
+        EXPECT_EQ(back[1], 0);
+    }
+    struct {
+        const char* utf8;
+        int size;
+        const char* text;
+    } cases[] = {
+        {"\xC3\x9C"
+         "ber \xE2\x82\xAC\xE2\x80\xA6",
+         64, "\xDC"
+             "ber \x80\x85"},                               // "Über €…"
+        {"\xD0\x96\xD1\x83\xD0\xBA!", 64, "!"},            // Cyrillic has no place in it
+        {"a\xF0\x9F\x99\x82" "b\xC3", 64, "ab"},              // nor an emoji; a cut sequence is dropped
+        {"caf\xC3\xA9", 4, "caf"},                           // cut at the buffer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        char out[64];
+        plat_text_from_utf8(c.utf8, out, c.size);
+        EXPECT_STREQ(out, c.text);
+    }
+}
+
 TEST(PlatMessageBox, TextsAndTheErrorCaptionShowInUtf8) {
     setenv("KWENDO_UNATTENDED", "1", 1);
     struct {

@@ -182,7 +182,8 @@ class ShellWindow : public ::testing::Test {
     wt_dsp_config dcfg{};
     wt_dsp_mode mode_copy{};
     wt_bitmap view_copy{};
-    int active = 0, ready = 0, fullscreen = 0;
+    std::atomic<int> active{0}, ready{0};
+    int fullscreen = 0;
     bool opened = false, attempted = false;
     std::string open_errors;
     kwtest::TempDir dir{"shell"};

@@ -2,6 +2,7 @@
 // pause rule, the close request and the F9 snapshot, without a display.
 #include "shell/shell_fixture.h"
 
+#include "engine/gen_mem.h"
 #include "platform/plat_timer.h"
 #include "shell/wt_snapshot.h"
 #include "toolkit/wt_hooks.h"
@@ -78,6 +79,29 @@ TEST_F(ShellWindow, ShiftIsNotedOnEveryMessage) {
     gen_keyboard_set(42, 0);
     send(WM_MOUSEMOVE);
     EXPECT_EQ(gen_keyboard_get(42), 0);
+}
+
+// The game owns the keyboard vector only between its start and its end: key
+// messages and a held Shift before or after (a tool's window, the messages of
+// the close) leave it alone instead of reporting an engine error, which would
+// write error.txt and close the window.
+TEST_F(ShellWindow, KeysOutsideTheGameLeaveTheKeyboardVectorAlone) {
+    gen_keyboard_free();
+    gen_mem_reset_run();
+    drain();
+    plat_key_simulate(VK_SHIFT, 1);
+    for (std::uint32_t vk : {std::uint32_t('A'), std::uint32_t('5'), std::uint32_t(VK_ESCAPE)})
+        send(WM_KEYDOWN, vk);
+    send(WM_MOUSEMOVE);
+    plat_key_simulate(VK_SHIFT, 0);
+    EXPECT_EQ(gen_error_reported(), 0);
+    EXPECT_FALSE(std::filesystem::exists("error.txt"));
+    EXPECT_FALSE(has(drain(), WM_CLOSE));
+
+    // Once the game has the vector again, keys reach it.
+    ASSERT_EQ(gen_keyboard_init(), 1);
+    send(WM_KEYDOWN, 'A');
+    EXPECT_EQ(gen_keyboard_get(30), 1);
 }
 
 TEST_F(ShellWindow, EveryCommandPostsTheResumeClick) {
@@ -159,14 +183,13 @@ TEST_F(ShellWindow, FatalAlertPostsTheClose) {
 
 // The game's timer rule: a tick counts only while active and ready.
 struct tick_state {
-    int* active;
-    int* ready;
+    std::atomic<int>* active;
+    std::atomic<int>* ready;
     std::atomic<int> ticks{0};
 };
 void tick(void* p) {
     auto* s = static_cast<tick_state*>(p);
-    if (*reinterpret_cast<volatile int*>(s->active) && *reinterpret_cast<volatile int*>(s->ready))
-        ++s->ticks;
+    if (*s->active && *s->ready) ++s->ticks;
 }
 
 TEST_F(ShellWindow, TicksCountOnlyWhileActiveAndReady) {

@@ -98,7 +98,8 @@ class SoundTest : public kwtest::ToolkitTest {
         kwtest::ToolkitTest::TearDown();
     }
 
-    int active = 0, music = 1, effects = 1, music_volume = 75, effects_volume = 75, quality = 4;
+    std::atomic<int> active{0}, music{1};
+    int effects = 1, music_volume = 75, effects_volume = 75, quality = 4;
     wt_snd_config cfg{};
 };
 

@@ -95,7 +95,8 @@ TEST_F(ToolkitTest, MessageBoxIsShownWithAnyRendererAndLoggedOnlyByTheSwitch) {
 }
 
 namespace {
-int active = 1, display_active = 1, acquired = 1, switched_back = 0;
+std::atomic<int> active{1};
+int display_active = 1, acquired = 1, switched_back = 0;
 int seen_active = -1, seen_acquired = -1;
 int observe_box(const char*, const char*, unsigned) {
     seen_active = active;
@@ -121,7 +122,7 @@ TEST_F(ToolkitTest, MessageBoxPausesActivityAndInputAroundTheBox) {
     EXPECT_EQ(wt_message_box("q", "c", WT_MB_YESNO), 7);
     EXPECT_EQ(seen_active, 0);
     EXPECT_EQ(seen_acquired, 0);
-    EXPECT_EQ(active, 1);
+    EXPECT_EQ(active.load(), 1);
     EXPECT_EQ(display_active, 1);
     EXPECT_EQ(acquired, 1);
     EXPECT_EQ(switched_back, 1);
