@@ -34,6 +34,7 @@ void sample_flags(trace_state& s) {
     s.paused = paused ? 1 : 0;
     s.dead = player.dying || player.dead ? 1 : 0;
     s.won = player.level_done ? 1 : 0;
+    s.air = in_game && player.in_air ? 1 : 0;
 }
 
 int64_t g_frames = 0; // frames drawn since start
@@ -63,7 +64,8 @@ trace_state trace_sample() {
 int trace_changed(const trace_state& a, const trace_state& b) {
     return a.menu != b.menu || a.shown != b.shown || a.level != b.level ||
            a.in_game != b.in_game || a.demo != b.demo || a.briefing != b.briefing ||
-           a.running != b.running || a.paused != b.paused || a.dead != b.dead || a.won != b.won;
+           a.running != b.running || a.paused != b.paused || a.dead != b.dead || a.won != b.won ||
+           a.air != b.air;
 }
 
 std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, const char* extra) {
@@ -71,10 +73,10 @@ std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, c
     std::snprintf(line, sizeof line,
                   "t_ms=%" PRIu32 " why=%s menu=%d shown=%d level=%d in_game=%d demo=%d "
                   "briefing=%d running=%d paused=%d dead=%d won=%d steps=%" PRId64
-                  " pos=%.2f,%.2f,%.2f hash=%016" PRIx64 " frames=%" PRId64,
+                  " pos=%.2f,%.2f,%.2f hash=%016" PRIx64 " frames=%" PRId64 " air=%d",
                   t_ms, why ? why : "", s.menu, s.shown, s.level, s.in_game, s.demo, s.briefing,
                   s.running, s.paused, s.dead, s.won, s.steps, s.pos[0], s.pos[1], s.pos[2],
-                  s.hash, s.frames);
+                  s.hash, s.frames, s.air);
     std::string out = line;
     if (extra && *extra) {
         out += ' ';

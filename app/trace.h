@@ -6,7 +6,7 @@
 //
 //   t_ms=.. why=start|change|second|demo_over|notice|exit menu=.. shown=.. level=..
 //   in_game=.. demo=.. briefing=.. running=.. paused=.. dead=.. won=..
-//   steps=.. pos=X,Y,Z hash=<16 hex digits> frames=..
+//   steps=.. pos=X,Y,Z hash=<16 hex digits> frames=.. air=..
 //
 // Further fields are only ever appended at the end of a line (the exit line
 // adds mem_blocks= and files_open=; a notice line adds the fields of the
@@ -33,6 +33,7 @@ struct trace_state {
     double pos[3]; // the player's position (0 when no level is loaded)
     uint64_t hash; // game_state_hash
     int64_t frames; // frames drawn since start (trace_count_frame)
+    int air;        // the player is in the air (a jump or a fall)
 };
 
 // The game's state now.
@@ -42,7 +43,7 @@ trace_state trace_sample();
 void trace_count_frame();
 
 // 1 when two states differ in a field a "change" line is written for (menu,
-// shown, level, in_game, demo, briefing, running, paused, dead, won).
+// shown, level, in_game, demo, briefing, running, paused, dead, won, air).
 int trace_changed(const trace_state& a, const trace_state& b);
 
 // One line without its end: the fields in order, then `extra` (if not null

@@ -29,12 +29,13 @@ TEST(TraceFormat, FieldsInOrderWithTwoDecimalsAndSixteenHexDigits) {
     s.pos[2] = 1000.5;
     s.hash = 0xABCull;
     s.frames = 42;
+    s.air = 1;
     EXPECT_EQ(trace_format(250, "change", s, nullptr),
               "t_ms=250 why=change menu=-1 shown=1 level=3 in_game=1 demo=1 briefing=0 running=1 "
               "paused=0 dead=1 won=0 steps=1234567 pos=1.25,-2.00,1000.50 hash=0000000000000abc "
-              "frames=42");
+              "frames=42 air=1");
     const std::string with_extra = trace_format(0, "exit", s, "mem_blocks=2 files_open=0");
-    const std::string tail = " hash=0000000000000abc frames=42 mem_blocks=2 files_open=0";
+    const std::string tail = " hash=0000000000000abc frames=42 air=1 mem_blocks=2 files_open=0";
     ASSERT_GT(with_extra.size(), tail.size());
     EXPECT_EQ(with_extra.substr(with_extra.size() - tail.size()), tail);
 }
@@ -106,7 +107,7 @@ TEST_F(TraceFile, ToolkitNoticesAreTraceLinesWhileOpenElseOnStandardError) {
     trace_close();
     const std::string text = read("trace.txt");
     EXPECT_EQ(whys(), (std::vector<std::string>{"notice"}));
-    EXPECT_NE(text.find(" frames=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
+    EXPECT_NE(text.find(" frames=0 air=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
               std::string::npos)
         << text;
 

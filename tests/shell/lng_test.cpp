@@ -200,9 +200,14 @@ TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
         EXPECT_EQ(plat_menu_count(b), lang == 0 ? 3 : 4); // language 1 has no Help menu
         EXPECT_STREQ(plat_menu_text(b, 0, MF_BYPOSITION), game_titles[lang]);
         plat_hmenu game = plat_menu_sub(b, 0);
-        EXPECT_EQ(ids(game), (std::vector<long>{0, 40004, 0, 40005}));
+        EXPECT_EQ(ids(game), (std::vector<long>{0, 40004, 40006, 0, 40005}));
         EXPECT_STREQ(plat_menu_text(game, 1, MF_BYPOSITION), back[lang]);
-        EXPECT_NE(std::string(plat_menu_text(game, 3, MF_BYPOSITION)).find("\tAlt+F4"),
+        // Controls... ends with the code page's ellipsis.
+        const std::string controls = plat_menu_text(game, 2, MF_BYPOSITION);
+        ASSERT_GT(controls.size(), 1u);
+        EXPECT_EQ(controls.back(), '\x85') << controls;
+        EXPECT_EQ(controls.find('?'), std::string::npos) << controls;
+        EXPECT_NE(std::string(plat_menu_text(game, 4, MF_BYPOSITION)).find("\tAlt+F4"),
                   std::string::npos);
         plat_hmenu display = plat_menu_sub(b, 1);
         EXPECT_EQ(ids(display),
@@ -379,7 +384,7 @@ class SingleLanguage : public MenuBar {
 
 TEST_F(SingleLanguage, GameMenuHasNoLanguageSubmenuAndNothingIsStored) {
     plat_hmenu game = plat_menu_sub(bar(), 0);
-    EXPECT_EQ(ids(game), (std::vector<long>{40004, 0, 40005}));
+    EXPECT_EQ(ids(game), (std::vector<long>{40004, 40006, 0, 40005}));
     send(WM_COMMAND, 50300);
     EXPECT_EQ(hooks, 1);
     wt_dsp_close();
