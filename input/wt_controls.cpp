@@ -280,10 +280,10 @@ void wt_controls_apply(unsigned char* owner, int menu_shown) {
         j[i] = wt_controls_pad_joystick(g_pads[i]);
     if (menu_shown) {
         wt_play_setup(owner, 1, k[0], k[1], k[2], k[3], KEY_I, k[5], k[6], KEY_RETURN);
-        // The pad in the menus: d-pad or stick, A chooses (B goes back,
-        // which the game reads itself).
-        const int n = kJoystickNothing;
-        wt_play_setup(owner, 1, 500, 501, 502, 503, n, n, n, wt_controls_pad_joystick(PLAT_PAD_A));
+        // The pad in the menus: d-pad or stick, A and the bound jump
+        // choose (B goes back, which the game reads itself).
+        wt_play_setup(owner, 1, 500, 501, 502, 503, kJoystickNothing, j[5], j[6],
+                      wt_controls_pad_joystick(PLAT_PAD_A));
     } else {
         wt_play_setup(owner, 1, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]);
         wt_play_setup(owner, 1, j[0], j[1], j[2], j[3], j[4], j[5], j[6], j[7]);

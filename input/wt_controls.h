@@ -78,7 +78,8 @@ void wt_controls_set_rumble(int on);
 // Gives the bindings to control set 1 of the player `owner` (wt_play_setup):
 // in play all eight; while a menu is shown the menus' own keys replace the
 // action (I) and the second action (Return), so Return always chooses, and
-// on the pad the d-pad or stick moves and only A chooses.
+// on the pad the d-pad or stick moves and A chooses as well as the bound
+// jump.
 void wt_controls_apply(unsigned char* owner, int menu_shown);
 
 // Start-up: reads further pad mappings (gamecontrollerdb.txt in the working

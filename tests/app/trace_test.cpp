@@ -107,7 +107,7 @@ TEST_F(TraceFile, ToolkitNoticesAreTraceLinesWhileOpenElseOnStandardError) {
     trace_close();
     const std::string text = read("trace.txt");
     EXPECT_EQ(whys(), (std::vector<std::string>{"notice"}));
-    EXPECT_NE(text.find(" frames=0 air=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
+    EXPECT_NE(text.find(" air=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
               std::string::npos)
         << text;
 

@@ -260,7 +260,7 @@ TEST_F(Controls, ThePadDrivesItsBoundActionsInPlayAndMovesAndChoosesInTheMenus) 
     } cases[] = {
         {0, PLAT_PAD_RIGHT_SHOULDER, 6}, {0, PLAT_PAD_A, -1}, {0, PLAT_PAD_B, 7},
         {0, PLAT_PAD_X, 4},              {0, PLAT_PAD_LEFT_TRIGGER, 5}, {0, -1, 0},
-        {1, PLAT_PAD_A, 7},              {1, PLAT_PAD_RIGHT_SHOULDER, -1},
+        {1, PLAT_PAD_A, 7},              {1, PLAT_PAD_RIGHT_SHOULDER, 6},
         {1, PLAT_PAD_B, -1},             {1, PLAT_PAD_X, -1}, {1, -1, 0},
     };
     for (const Case& c : cases) {
