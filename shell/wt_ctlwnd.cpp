@@ -62,10 +62,12 @@ void changed(const char* what) {
     wt_notice(fields.c_str());
 }
 
-void bound(int action, const char* name, int swapped) {
+// The note and the notice of a new binding (settings key "Jump:J",
+// "PadJump:RightShoulder").
+void bound(int action, const char* name, int swapped, const char* key) {
     g_note = swapped >= 0 ? format(RES_CTL_SWAPPED, name, action_name(swapped))
                           : format(RES_CTL_BOUND, action_name(action), name);
-    std::string what = std::string(wt_controls_action_key(action)) + ":" + name;
+    std::string what = std::string(key) + ":" + name;
     g_waiting = -1;
     changed(what.c_str());
 }
@@ -100,7 +102,7 @@ int key(int scan, int vk) {
         }
         const char* name = wt_controls_key_name(scan);
         int swapped = -1;
-        if (name && wt_controls_bind(g_waiting, scan, &swapped)) bound(g_waiting, name, swapped);
+        if (name && wt_controls_bind(g_waiting, scan, &swapped)) bound(g_waiting, name, swapped, wt_controls_action_key(g_waiting));
         return 1; // a key without a name: still waiting
     }
     switch (vk) {
@@ -128,7 +130,8 @@ int pad(int input) {
         }
         int swapped = -1;
         if (wt_controls_bind_pad(g_waiting, input, &swapped))
-            bound(g_waiting, wt_controls_pad_name(input), swapped);
+            bound(g_waiting, wt_controls_pad_name(input), swapped,
+                  wt_controls_pad_key(g_waiting));
         return 1;
     }
     switch (input) {
