@@ -52,6 +52,9 @@ int g_started = 0;
 int g_released = 0;
 int g_joystick_disabled = 0; // the calibration check failed
 unsigned char g_keyboard[256];
+// Keys already held when the devices were acquired (the key that closed a
+// menu, say): they count only once they have been let go.
+bool g_held_at_acquire[256];
 unsigned char g_mouse[WT_INP_DEVICE_BYTES];
 unsigned char g_joystick[WT_INP_DEVICE_BYTES];
 plat_hwnd g_window = 0;         // the window the link last saw
@@ -158,6 +161,7 @@ int wt_inp_init(wt_inp_config* config) {
     g_released = 0;
     g_joystick_disabled = 0;
     g_pad_changes = 0; // a start without pads says nothing
+    std::memset(g_held_at_acquire, 0, sizeof g_held_at_acquire);
     g_back_held = false;
     wt_inp_chars_clear();
     clear_arrays();
@@ -187,6 +191,12 @@ int wt_inp_acquire(int state) {
         plat_mouse_delta(&dx, &dy); // motion from before does not count
     }
     clear_arrays();
+    if (g_started && state) {
+        plat_keyboard_state(g_keyboard);
+        for (int i = 0; i < 256; i++)
+            g_held_at_acquire[i] = g_keyboard[i] != 0;
+        std::memset(g_keyboard, 0, sizeof g_keyboard);
+    }
     g_released = state == 0;
     return g_released;
 }
@@ -204,6 +214,11 @@ int wt_inp_poll() {
     // Buttons: 1 left, 2 right, 3 middle.
     wt_inp_mouse_from(dx, dy, buttons, g_mouse);
     plat_keyboard_state(g_keyboard);
+    for (int i = 0; i < 256; i++) {
+        if (!g_held_at_acquire[i]) continue;
+        if (g_keyboard[i]) g_keyboard[i] = 0;
+        else g_held_at_acquire[i] = false;
+    }
     const int pad = read_joystick();
     report_pads();
     // The pad's Back button opens the window's menu bar, as F10 does.

@@ -554,8 +554,11 @@ def case_controls(args):
                         "the notice of Jump bound to J", since=since)
         controls = ini_sections(game.path("KWENDO.INI")).get("Controls", {})
         check(controls.get("Jump") == "J", "KWENDO.INI [Controls] Jump=%r" % controls.get("Jump"))
-        d.tap("Escape")  # closes the window
-        time.sleep(0.3)
+        since = game.trace.count()
+        d.tap("Escape")  # closes the window; the key does not reach the game too
+        time.sleep(1.0)
+        check(not any(l.get("shown") == "1" for l in game.trace.lines()[since:]),
+              "the Escape that closed the Controls window also showed the main menu")
         d.key("alt+F4")
         check(game.wait_exit(8) == 0, "the first run did not end cleanly")
 
