@@ -26,6 +26,7 @@
 #include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
+#include "platform/plat_input.h"
 #include "platform/plat_menu.h"
 #include "platform/plat_msg.h"
 #include "platform/plat_msgbox.h"
@@ -157,6 +158,8 @@ void demo_over() {
 }
 
 int device_key(int dik) {
+    // The pad's Start button pauses as P does.
+    if (dik == 25 && wt_inp_pad(PLAT_PAD_START)) return 1;
     return wt_inp_key(dik) ? 1 : 0;
 }
 

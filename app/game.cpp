@@ -27,6 +27,8 @@
 #include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
+#include "platform/plat_input.h"
+#include "shell/wt_ctlwnd.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_gl.h"
 #include "sound/wt_snd.h"
@@ -368,7 +370,8 @@ void escape() {
 }
 
 void menu_input() {
-    if (wt_inp_key(kDikEscape)) {
+    // The pad's B goes back in a menu that is shown.
+    if (wt_inp_key(kDikEscape) || (current_shown() && wt_inp_pad(PLAT_PAD_B))) {
         escape();
         return;
     }
@@ -447,6 +450,7 @@ int game_init(wt_bitmap* view) {
     g_view = view;
     int ok = 1;
     set_play_effect_hook(game_play_effect);
+    wt_ctlwnd_set_changed_hook(controls_for_menu);
     const level_hooks levels{briefing_frame, demo_list_stop, demo_list_resume, open_main_menu,
                              level_music_stop, write_preferences};
     level_set_hooks(&levels);
@@ -501,6 +505,7 @@ void game_deinit() {
     lnd_deinit();
     demo_tables_free();
     set_play_effect_hook(nullptr);
+    wt_ctlwnd_set_changed_hook(nullptr);
     level_set_hooks(nullptr);
     game_step_set_hooks(nullptr);
     g_view = nullptr;
@@ -549,6 +554,13 @@ void game_frame() {
 }
 
 void game_play_effect(int n) {
+    // The pad shakes when the player is hurt or dies and when a key is
+    // taken, not in a demo played back.
+    if (!demo_playback && wt_controls_rumble()) {
+        if (n == 5) wt_inp_rumble(0x6000, 0xC000, 250);
+        else if (n == 6) wt_inp_rumble(0xFFFF, 0xFFFF, 600);
+        else if (n == 11) wt_inp_rumble(0x3000, 0x3000, 120);
+    }
     if (!effects_on || n < 1 || n > GAME_EFFECT_SLOTS || g_effects[n] == nullptr) return;
     wt_snd_effect_play(g_effects[n], 0);
 }

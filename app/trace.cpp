@@ -42,6 +42,7 @@ void sample_flags(trace_state& s) {
     const demo_list* list = app_demos();
     s.entry = list && list->playing && list->started && list->current >= 0 ? list->current + 1 : 0;
     s.final = player.final_message ? 1 : 0;
+    s.air = in_game && player.in_air ? 1 : 0;
 }
 
 int64_t g_frames = 0; // frames drawn since start
@@ -72,7 +73,8 @@ int trace_changed(const trace_state& a, const trace_state& b) {
     return a.menu != b.menu || a.shown != b.shown || a.level != b.level ||
            a.in_game != b.in_game || a.demo != b.demo || a.briefing != b.briefing ||
            a.running != b.running || a.paused != b.paused || a.dead != b.dead || a.won != b.won ||
-           a.active != b.active || a.line != b.line || a.entry != b.entry || a.final != b.final;
+           a.active != b.active || a.line != b.line || a.entry != b.entry || a.final != b.final ||
+           a.air != b.air;
 }
 
 std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, const char* extra) {
@@ -81,10 +83,10 @@ std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, c
                   "t_ms=%" PRIu32 " why=%s menu=%d shown=%d level=%d in_game=%d demo=%d "
                   "briefing=%d running=%d paused=%d dead=%d won=%d steps=%" PRId64
                   " pos=%.2f,%.2f,%.2f hash=%016" PRIx64 " frames=%" PRId64
-                  " active=%d line=%d entry=%d final=%d",
+                  " active=%d line=%d entry=%d final=%d air=%d",
                   t_ms, why ? why : "", s.menu, s.shown, s.level, s.in_game, s.demo, s.briefing,
                   s.running, s.paused, s.dead, s.won, s.steps, s.pos[0], s.pos[1], s.pos[2],
-                  s.hash, s.frames, s.active, s.line, s.entry, s.final);
+                  s.hash, s.frames, s.active, s.line, s.entry, s.final, s.air);
     std::string out = line;
     if (extra && *extra) {
         out += ' ';

@@ -7,7 +7,7 @@
 //   t_ms=.. why=start|change|second|demo_over|notice|exit menu=.. shown=.. level=..
 //   in_game=.. demo=.. briefing=.. running=.. paused=.. dead=.. won=..
 //   steps=.. pos=X,Y,Z hash=<16 hex digits> frames=.. active=.. line=..
-//   entry=.. final=..
+//   entry=.. final=.. air=..
 //
 // Further fields are only ever appended at the end of a line (the exit line
 // adds mem_blocks= and files_open=; a notice line adds the fields of the
@@ -38,6 +38,7 @@ struct trace_state {
     int line;      // current line of the current menu, -1 none
     int entry;     // demo list entry playing, counted from 1 (its Demo_NN); 0 none
     int final;     // the closing messages after the last mission are shown
+    int air;        // the player is in the air (a jump or a fall)
 };
 
 // The game's state now.
@@ -48,7 +49,7 @@ void trace_count_frame();
 
 // 1 when two states differ in a field a "change" line is written for (menu,
 // shown, level, in_game, demo, briefing, running, paused, dead, won, active,
-// line, entry, final).
+// line, entry, final, air).
 int trace_changed(const trace_state& a, const trace_state& b);
 
 // One line without its end: the fields in order, then `extra` (if not null

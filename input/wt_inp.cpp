@@ -6,11 +6,13 @@
 #include "input/wt_inp.h"
 
 #include "platform/plat_input.h"
+#include "platform/plat_menubar.h"
 #include "platform/plat_window.h"
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_hooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,8 +52,14 @@ int g_started = 0;
 int g_released = 0;
 int g_joystick_disabled = 0; // the calibration check failed
 unsigned char g_keyboard[256];
+// Keys already held when the devices were acquired (the key that closed a
+// menu, say): they count only once they have been let go.
+bool g_held_at_acquire[256];
 unsigned char g_mouse[WT_INP_DEVICE_BYTES];
 unsigned char g_joystick[WT_INP_DEVICE_BYTES];
+plat_hwnd g_window = 0;         // the window the link last saw
+int g_pad_changes = 0;          // plat_pad_changes() at the last look
+bool g_back_held = false;       // the pad's Back button at the last poll
 unsigned char g_chars[WT_INP_CHARS]; // a ring: g_char_count from g_char_first
 int g_char_first = 0, g_char_count = 0;
 
@@ -89,7 +97,32 @@ int read_joystick() {
     if (y > 0) g_joystick[1] = static_cast<unsigned char>(y);
     for (int i = 0; i < 3; i++)
         if (p.button[i]) g_joystick[6 + i] = 128;
+    // Every input of the pad from byte 10: buttons 128 while held, triggers
+    // and half-axes their strength.
+    for (int i = 0; i < PLAT_PAD_INPUTS; i++)
+        if (p.input[i])
+            g_joystick[WT_INP_PAD_FIRST + i] = i <= PLAT_PAD_DPAD_RIGHT ? 128 : p.input[i];
     return 1;
+}
+
+// Names each pad in a notice (the run trace shows them) when the set of
+// pads changed; blanks in a name become '_' so that it stays one field.
+void report_pads() {
+    const int changes = plat_pad_changes();
+    if (changes == g_pad_changes) return;
+    g_pad_changes = changes;
+    const int n = plat_pad_count();
+    char line[256];
+    std::snprintf(line, sizeof line, "pads=%d", n);
+    wt_notice(line);
+    for (int i = 0; i < n; i++) {
+        char name[128], guid[40];
+        if (!plat_pad_info(i, name, sizeof name, guid, sizeof guid)) continue;
+        for (char* c = name; *c; ++c)
+            if (*c == ' ' || *c == '\t' || *c == '=') *c = '_';
+        std::snprintf(line, sizeof line, "pad=%s guid=%s", name, guid);
+        wt_notice(line);
+    }
 }
 
 } // namespace
@@ -127,6 +160,9 @@ int wt_inp_init(wt_inp_config* config) {
     g_cfg = config;
     g_released = 0;
     g_joystick_disabled = 0;
+    g_pad_changes = 0; // a start without pads says nothing
+    std::memset(g_held_at_acquire, 0, sizeof g_held_at_acquire);
+    g_back_held = false;
     wt_inp_chars_clear();
     clear_arrays();
     g_started = 1;
@@ -155,6 +191,12 @@ int wt_inp_acquire(int state) {
         plat_mouse_delta(&dx, &dy); // motion from before does not count
     }
     clear_arrays();
+    if (g_started && state) {
+        plat_keyboard_state(g_keyboard);
+        for (int i = 0; i < 256; i++)
+            g_held_at_acquire[i] = g_keyboard[i] != 0;
+        std::memset(g_keyboard, 0, sizeof g_keyboard);
+    }
     g_released = state == 0;
     return g_released;
 }
@@ -172,7 +214,35 @@ int wt_inp_poll() {
     // Buttons: 1 left, 2 right, 3 middle.
     wt_inp_mouse_from(dx, dy, buttons, g_mouse);
     plat_keyboard_state(g_keyboard);
-    return read_joystick();
+    for (int i = 0; i < 256; i++) {
+        if (!g_held_at_acquire[i]) continue;
+        if (g_keyboard[i]) g_keyboard[i] = 0;
+        else g_held_at_acquire[i] = false;
+    }
+    const int pad = read_joystick();
+    report_pads();
+    // The pad's Back button opens the window's menu bar, as F10 does.
+    const bool back = g_joystick[WT_INP_PAD_FIRST + PLAT_PAD_BACK] != 0;
+    if (back && !g_back_held && g_window) plat_menubar_key(g_window, VK_F10, 1);
+    g_back_held = back;
+    return pad;
+}
+
+unsigned char wt_inp_pad(int input) {
+    return input >= 0 && input < PLAT_PAD_INPUTS ? g_joystick[WT_INP_PAD_FIRST + input] : 0;
+}
+
+int wt_inp_pad_mappings(const char* const* paths, int count) {
+    int added = 0;
+    for (int i = 0; i < count; i++) {
+        const int n = paths[i] ? plat_pad_add_mappings(paths[i]) : -1;
+        if (n > 0) added += n;
+    }
+    return added;
+}
+
+int wt_inp_rumble(int low, int high, int ms) {
+    return g_started && !g_released ? plat_pad_rumble(low, high, ms) : 0;
 }
 
 int wt_inp_check_joystick() {
@@ -220,6 +290,7 @@ void wt_inp_chars_clear() {
 plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
                          plat_lparam lparam) {
     (void)lparam;
+    g_window = window;
     switch (message) {
     case WM_CHAR: push_char(static_cast<unsigned char>(wparam & 0xFF)); break;
     case WM_KEYDOWN:
@@ -229,7 +300,10 @@ plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wp
     case WM_ACTIVATE: wt_inp_acquire(static_cast<int>(wparam)); break;
     case WM_SETFOCUS:
     case WM_LBUTTONDOWN: plat_msg_post(window, kAcquireMessage, 0, 0); break;
-    case kAcquireMessage: wt_inp_acquire(1); break;
+    case kAcquireMessage:
+        // A menu or panel that opened meanwhile keeps the devices released.
+        if (!plat_menubar_open(window)) wt_inp_acquire(1);
+        break;
     case WM_KILLFOCUS:
     case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE: wt_inp_acquire(0); break;

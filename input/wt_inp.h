@@ -6,7 +6,8 @@
 // Down 208, Left 203, Right 205, Right Control 157), 0x80 while held.
 // Mouse: 38 bytes; 0 up, 1 down, 2 left, 3 right (movement beyond the
 // threshold), 6..9 buttons 1..4 (128 while held). Joystick: 38 bytes; 0..3
-// the four directions (1..32), 6..8 buttons 1..3 (128 while held).
+// the four directions (1..32), 6..8 buttons 1..3 (128 while held), and from
+// byte WT_INP_PAD_FIRST every input of the pad (plat_pad_input order).
 // Characters typed into the window (WM_CHAR, Windows-1252) wait in a short
 // queue until the game takes them. Main thread only.
 #pragma once
@@ -19,6 +20,7 @@ struct wt_inp_config {
 };
 
 constexpr int WT_INP_DEVICE_BYTES = 38;
+constexpr int WT_INP_PAD_FIRST = 10;
 
 // Movement in mouse units an axis must exceed to count (12 at start; the
 // game writes it directly).
@@ -34,6 +36,14 @@ int wt_inp_poll();
 // The calibration check: 1 when the joystick is usable or absent.
 int wt_inp_check_joystick();
 int wt_inp_any_pressed();
+// The joystick byte of a pad input (plat_pad_input), 0 when not pressed.
+unsigned char wt_inp_pad(int input);
+// Reads pad mappings from each file of `paths` that exists (SDL mapping
+// lines, as in gamecontrollerdb.txt). Returns the number added.
+int wt_inp_pad_mappings(const char* const* paths, int count);
+// Shakes the current pad (strengths 0..65535, ms) while the devices are
+// acquired. 1 when a pad took it.
+int wt_inp_rumble(int low, int high, int ms);
 unsigned char wt_inp_key(int code);
 plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
                          plat_lparam lparam);

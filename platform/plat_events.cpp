@@ -111,10 +111,11 @@ void plat_events_pump() {
                 post(h, WM_SYSCOMMAND, SC_CLOSE, 0);
                 break;
             }
+            int scan = plat_scan_of_sdl(e.key.keysym.scancode);
+            if (plat_panel_key(h, scan, vk, down ? 1 : 0)) break;
             if (plat_menubar_key(h, vk, down ? 1 : 0)) break;
             std::uint32_t m =
                 down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-            int scan = plat_scan_of_sdl(e.key.keysym.scancode);
             plat_lparam l =
                 static_cast<plat_lparam>(1u | (static_cast<std::uint32_t>(scan & 0x7F) << 16) |
                                          ((scan & 0x80) ? (1u << 24) : 0u));

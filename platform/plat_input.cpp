@@ -14,6 +14,7 @@ struct Pad {
 };
 
 bool g_pads_ready = false;
+int g_changes = 0;
 std::vector<Pad> g_pads; // oldest first; the last one is current
 bool g_relative = false;
 bool g_simulating = false;
@@ -33,6 +34,7 @@ void refresh() {
         if (!SDL_GameControllerGetAttached(g_pads[i].controller)) {
             SDL_GameControllerClose(g_pads[i].controller);
             g_pads.erase(g_pads.begin() + static_cast<long>(i));
+            g_changes++;
         } else {
             i++;
         }
@@ -42,8 +44,19 @@ void refresh() {
         if (!SDL_IsGameController(i)) continue;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
         if (id < 0 || is_open(id)) continue;
-        if (SDL_GameController* c = SDL_GameControllerOpen(i)) g_pads.push_back({c, id});
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+            g_pads.push_back({c, id});
+            g_changes++;
+        }
     }
+}
+
+// An axis' travel beyond its first half as 1..32 (0 inside it).
+uint8_t half_travel(int v) {
+    constexpr int half = 16384;
+    if (v > 32767) v = 32767;
+    if (v <= half) return 0;
+    return static_cast<uint8_t>(((v - half) * 32 + (32767 - half - 1)) / (32767 - half));
 }
 
 } // namespace
@@ -97,12 +110,66 @@ int plat_pad_poll(plat_pad_state* out) {
         out->button[0] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A);
         out->button[1] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B);
         out->button[2] = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_X);
+        for (int b = 0; b <= PLAT_PAD_DPAD_RIGHT; b++)
+            out->input[b] =
+                SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)) ? 32 : 0;
+        out->input[PLAT_PAD_LEFT_TRIGGER] =
+            half_travel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        out->input[PLAT_PAD_RIGHT_TRIGGER] =
+            half_travel(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        const int lx = out->left_x, ly = out->left_y;
+        const int rx = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX);
+        const int ry = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY);
+        out->input[PLAT_PAD_LEFT_UP] = half_travel(-ly);
+        out->input[PLAT_PAD_LEFT_DOWN] = half_travel(ly);
+        out->input[PLAT_PAD_LEFT_LEFT] = half_travel(-lx);
+        out->input[PLAT_PAD_LEFT_RIGHT] = half_travel(lx);
+        out->input[PLAT_PAD_RIGHT_UP] = half_travel(-ry);
+        out->input[PLAT_PAD_RIGHT_DOWN] = half_travel(ry);
+        out->input[PLAT_PAD_RIGHT_LEFT] = half_travel(-rx);
+        out->input[PLAT_PAD_RIGHT_RIGHT] = half_travel(rx);
     }
     return 1;
 }
 
 int plat_pad_count() {
     return static_cast<int>(g_pads.size());
+}
+
+int plat_pad_changes() {
+    return g_changes;
+}
+
+int plat_pad_info(int index, char* name, int name_size, char* guid, int guid_size) {
+    if (index < 0 || index >= static_cast<int>(g_pads.size())) return 0;
+    SDL_GameController* c = g_pads[static_cast<size_t>(index)].controller;
+    if (name && name_size > 0) {
+        const char* n = SDL_GameControllerName(c);
+        SDL_strlcpy(name, n ? n : "?", static_cast<size_t>(name_size));
+    }
+    if (guid && guid_size > 0)
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(c)), guid,
+                                  guid_size);
+    return 1;
+}
+
+int plat_pad_add_mappings(const char* path) {
+    if (!g_pads_ready || !path) return -1;
+    SDL_RWops* f = SDL_RWFromFile(path, "rb");
+    if (!f) return -1;
+    const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
+    // A pad SDL had no mapping for may be a game controller now.
+    if (added > 0) refresh();
+    return added;
+}
+
+int plat_pad_rumble(int low, int high, int ms) {
+    if (g_simulating || !g_pads_ready || g_pads.empty()) return 0;
+    auto clamp16 = [](int v) { return static_cast<Uint16>(v < 0 ? 0 : v > 65535 ? 65535 : v); };
+    return SDL_GameControllerRumble(g_pads.back().controller, clamp16(low), clamp16(high),
+                                    static_cast<Uint32>(ms < 0 ? 0 : ms)) == 0
+               ? 1
+               : 0;
 }
 
 void plat_pad_simulate(int on, const plat_pad_state* state) {
@@ -134,6 +201,26 @@ void plat_pad_virtual_set(int handle, int16_t left_x, int16_t left_y, int dpad_u
         SDL_JoystickSetVirtualAxis(v.second, SDL_CONTROLLER_AXIS_LEFTY, left_y);
         SDL_JoystickSetVirtualButton(v.second, SDL_CONTROLLER_BUTTON_DPAD_UP, static_cast<Uint8>(dpad_up));
         SDL_JoystickSetVirtualButton(v.second, SDL_CONTROLLER_BUTTON_A, static_cast<Uint8>(button_south));
+    }
+}
+
+void plat_pad_virtual_input(int handle, int input, int down) {
+    for (auto& v : g_virtual) {
+        if (v.first != handle) continue;
+        SDL_Joystick* j = v.second;
+        const Sint16 full = down ? 32767 : 0, neg = down ? -32768 : 0;
+        if (input >= 0 && input <= PLAT_PAD_DPAD_RIGHT)
+            SDL_JoystickSetVirtualButton(j, input, static_cast<Uint8>(down ? 1 : 0));
+        else if (input == PLAT_PAD_LEFT_TRIGGER)
+            SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERLEFT, full);
+        else if (input == PLAT_PAD_RIGHT_TRIGGER)
+            SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, full);
+        else if (input >= PLAT_PAD_LEFT_UP && input < PLAT_PAD_INPUTS) {
+            const int k = input - PLAT_PAD_LEFT_UP; // up, down, left, right; left stick first
+            const int axis = (k >= 4 ? SDL_CONTROLLER_AXIS_RIGHTX : SDL_CONTROLLER_AXIS_LEFTX) +
+                             ((k % 4) < 2 ? 1 : 0);
+            SDL_JoystickSetVirtualAxis(j, axis, (k % 2) ? full : neg);
+        }
     }
 }
 

@@ -17,10 +17,25 @@
 void plat_mouse_relative(int on);
 int plat_mouse_relative_on();
 
+// The inputs of a pad a binding can name: its buttons in SDL's standard
+// layout, the two triggers and the eight half-axes of the sticks.
+enum plat_pad_input {
+    PLAT_PAD_A, PLAT_PAD_B, PLAT_PAD_X, PLAT_PAD_Y, PLAT_PAD_BACK, PLAT_PAD_GUIDE, PLAT_PAD_START,
+    PLAT_PAD_LEFT_STICK, PLAT_PAD_RIGHT_STICK, PLAT_PAD_LEFT_SHOULDER, PLAT_PAD_RIGHT_SHOULDER,
+    PLAT_PAD_DPAD_UP, PLAT_PAD_DPAD_DOWN, PLAT_PAD_DPAD_LEFT, PLAT_PAD_DPAD_RIGHT,
+    PLAT_PAD_LEFT_TRIGGER, PLAT_PAD_RIGHT_TRIGGER,
+    PLAT_PAD_LEFT_UP, PLAT_PAD_LEFT_DOWN, PLAT_PAD_LEFT_LEFT, PLAT_PAD_LEFT_RIGHT,
+    PLAT_PAD_RIGHT_UP, PLAT_PAD_RIGHT_DOWN, PLAT_PAD_RIGHT_LEFT, PLAT_PAD_RIGHT_RIGHT,
+    PLAT_PAD_INPUTS
+};
+
 struct plat_pad_state {
     int16_t left_x, left_y; // left stick, -32768..32767 (y grows downwards)
     uint8_t dpad_up, dpad_down, dpad_left, dpad_right;
     uint8_t button[3]; // the first three face buttons (south, east, west)
+    // Each input's strength 0..32: buttons 32 while held, triggers and
+    // half-axes by their travel beyond the first half.
+    uint8_t input[PLAT_PAD_INPUTS];
 };
 
 // Starts the game-pad subsystem and opens the pads already attached. Returns
@@ -32,8 +47,23 @@ void plat_pad_shutdown();
 // pad. Returns 1 and fills *out when there is one, else 0.
 int plat_pad_poll(plat_pad_state* out);
 
-// Number of pads open (tests).
+// Number of pads open.
 int plat_pad_count();
+// Pads opened or closed so far: grows by one at each change of the set.
+int plat_pad_changes();
+// Name and GUID (32 hex digits) of open pad `index` (0 oldest). Returns 1, or
+// 0 for no such pad.
+int plat_pad_info(int index, char* name, int name_size, char* guid, int guid_size);
+
+// Reads further pad mappings (one SDL mapping line each, the format of the
+// community's gamecontrollerdb.txt) from a file; pads attached already are
+// looked at again. Returns the number of mappings added, -1 when the file
+// cannot be read.
+int plat_pad_add_mappings(const char* path);
+
+// Shakes the current pad: low and high frequency strength 0..65535 for `ms`
+// milliseconds. 1 when the pad took it.
+int plat_pad_rumble(int low, int high, int ms);
 
 // Tests: while `on`, plat_pad_poll reports *state (or no pad for null)
 // instead of the real pads.
@@ -44,3 +74,6 @@ void plat_pad_simulate(int on, const plat_pad_state* state);
 int plat_pad_virtual_attach();
 void plat_pad_virtual_set(int handle, int16_t left_x, int16_t left_y, int dpad_up, int button_south);
 void plat_pad_virtual_detach(int handle);
+// Holds (down 1) or releases one input of a virtual pad: a button, a
+// trigger or a stick's half-axis (pushed fully).
+void plat_pad_virtual_input(int handle, int input, int down);

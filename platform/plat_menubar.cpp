@@ -1,10 +1,12 @@
 // Platform layer: the menu bar (see plat_menubar.h). Owns the open state and
-// the highlighted items of the one window whose menu is open, the layout
+// the highlighted items of the one window whose menu is open, the panel shown
+// in its place with its owner and the pad's inputs last seen, the layout
 // measured with the bar's TrueType font, the picture of the frame the menu
 // opened on, and the drawing resources (a Dear ImGui context used only to
 // draw rectangles and text with its OpenGL 1 back end).
 #include "platform/plat_menubar.h"
 #include "platform/plat_gl.h"
+#include "platform/plat_input.h"
 #include "platform/plat_internal.h"
 #include "platform/plat_menu.h"
 #include "platform/plat_window.h"
@@ -76,6 +78,18 @@ struct state {
 
 bool g_imgui = false;    // context and font made
 bool g_gl_ready = false; // OpenGL back end started on the current context
+
+// The panel, while it is up, stands for the open menu (g.hwnd is its window,
+// g.top -1).
+struct panel_state {
+    bool up = false;
+    plat_panel_owner owner{};
+    // The pad's inputs at the last look: only a press after it counts.
+    uint8_t pad[PLAT_PAD_INPUTS] = {};
+} g_panel;
+
+constexpr int kPanelW = 560, kPanelRowH = 24, kPanelHeadH = 30, kPanelNoteH = 44,
+              kPanelButtonW = 120;
 
 // The menus hold the game's single-byte (Windows-1252) texts.
 std::string utf8(const char* s) {
@@ -277,6 +291,9 @@ void open_menu(plat_window_rec* w, int top, bool by_key) {
         return;
     }
     capture_frame(w);
+    plat_pad_state pad{};
+    if (plat_pad_poll(&pad)) std::copy(pad.input, pad.input + PLAT_PAD_INPUTS, g_panel.pad);
+    else std::fill(g_panel.pad, g_panel.pad + PLAT_PAD_INPUTS, 0);
     g.hwnd = h;
     g.top = top;
     g.item = -1;
@@ -291,6 +308,7 @@ void open_menu(plat_window_rec* w, int top, bool by_key) {
 
 void close_menu(long command) {
     plat_hwnd h = g.hwnd;
+    g_panel.up = false;
     g.hwnd = 0;
     g.top = g.item = g.sub = -1;
     g.sub_open = false;
@@ -321,7 +339,172 @@ void choose(const row& r, bool submenu_level) {
     close_menu(r.id);
 }
 
+void window_size(plat_window_rec* w, int* ww, int* wh) {
+    *ww = 640;
+    *wh = 480 + px(kStrip);
+    if (w && w->sdl) SDL_GetWindowSize(w->sdl, ww, wh);
+}
+
+// The panel's rectangles: 0..rows-1 the rows, PLAT_PANEL_ROWS + b the
+// buttons, -1 the whole panel, -2 the note.
+bool panel_rect(int item, int* x, int* y, int* w, int* h) {
+    if (!g_panel.up) return false;
+    plat_panel_view v{};
+    if (g_panel.owner.describe) g_panel.owner.describe(&v);
+    int ww, wh;
+    window_size(plat_window_rec_of(g.hwnd), &ww, &wh);
+    const int pw = std::min(px(kPanelW), ww - 8);
+    const int rows = std::clamp(v.rows, 0, PLAT_PANEL_ROWS);
+    const int ph = px(kPanelHeadH) * 2 + rows * px(kPanelRowH) + px(kPanelNoteH) + px(kPanelRowH) + px(8);
+    const int px0 = (ww - pw) / 2, py0 = std::max(px(kStrip), (wh - ph) / 2);
+    int rx = px0, ry = py0, rw = pw, rh = ph;
+    if (item == -2) {
+        rx = px0 + px(8);
+        ry = py0 + px(kPanelHeadH) * 2 + rows * px(kPanelRowH);
+        rw = pw - px(16);
+        rh = px(kPanelNoteH);
+    } else if (item >= 0 && item < rows) {
+        rx = px0 + px(4);
+        ry = py0 + px(kPanelHeadH) * 2 + item * px(kPanelRowH);
+        rw = pw - px(8);
+        rh = px(kPanelRowH);
+    } else if (item == PLAT_PANEL_ROWS || item == PLAT_PANEL_ROWS + 1) {
+        const int b = item - PLAT_PANEL_ROWS;
+        rw = px(kPanelButtonW);
+        rh = px(kPanelRowH);
+        rx = px0 + pw - (2 - b) * (rw + px(8));
+        ry = py0 + ph - rh - px(6);
+    } else if (item != -1) {
+        return false;
+    }
+    if (x) *x = rx;
+    if (y) *y = ry;
+    if (w) *w = rw;
+    if (h) *h = rh;
+    return true;
+}
+
+// Hands an event to the owner; the panel closes when the owner says so.
+void panel_event(int kind, int a, int b) {
+    if (!g_panel.up) return;
+    const int keep = g_panel.owner.event ? g_panel.owner.event(kind, a, b) : 0;
+    g.dirty = true;
+    if (!keep && g_panel.up) close_menu(0);
+}
+
+// Looks at the pad while a menu or the panel is open: each newly pressed
+// input goes to the panel, or to the menu as the key it stands for.
+void poll_pad() {
+    plat_pad_state st{};
+    if (!plat_pad_poll(&st)) return;
+    for (int i = 0; i < PLAT_PAD_INPUTS; ++i) {
+        const bool was = g_panel.pad[i] != 0, now = st.input[i] != 0;
+        g_panel.pad[i] = st.input[i];
+        if (!now || was || !g.hwnd) continue;
+        if (g_panel.up) {
+            panel_event(PLAT_PANEL_PAD, i, 0);
+            continue;
+        }
+        std::uint32_t vk = 0;
+        switch (i) {
+        case PLAT_PAD_DPAD_UP: case PLAT_PAD_LEFT_UP: vk = VK_UP; break;
+        case PLAT_PAD_DPAD_DOWN: case PLAT_PAD_LEFT_DOWN: vk = VK_DOWN; break;
+        case PLAT_PAD_DPAD_LEFT: case PLAT_PAD_LEFT_LEFT: vk = VK_LEFT; break;
+        case PLAT_PAD_DPAD_RIGHT: case PLAT_PAD_LEFT_RIGHT: vk = VK_RIGHT; break;
+        case PLAT_PAD_A: vk = VK_RETURN; break;
+        case PLAT_PAD_B: case PLAT_PAD_BACK: vk = VK_ESCAPE; break;
+        default: break;
+        }
+        if (vk) plat_menubar_key(g.hwnd, vk, 1);
+    }
+}
+
+void draw_panel(ImDrawList* d, ImFont* font) {
+    plat_panel_view v{};
+    if (g_panel.owner.describe) g_panel.owner.describe(&v);
+    const ImU32 bg = IM_COL32(236, 236, 236, 245), text = IM_COL32(20, 20, 20, 255),
+                head_bg = IM_COL32(60, 110, 200, 255), white = IM_COL32(255, 255, 255, 255),
+                sel_bg = IM_COL32(190, 210, 245, 255), wait_bg = IM_COL32(250, 220, 120, 255),
+                border = IM_COL32(120, 120, 120, 255), grey = IM_COL32(90, 90, 90, 255);
+    auto put = [&](const char* s, float x, float y, ImU32 c) {
+        if (s && *s) d->AddText(font, font_px(), ImVec2(x, y), c, s);
+    };
+    auto rect = [](int x, int y, int w, int h) {
+        return std::pair<ImVec2, ImVec2>(ImVec2(float(x), float(y)), ImVec2(float(x + w), float(y + h)));
+    };
+    int x, y, w, h;
+    if (!panel_rect(-1, &x, &y, &w, &h)) return;
+    auto r = rect(x, y, w, h);
+    d->AddRectFilled(r.first, r.second, bg);
+    d->AddRect(r.first, r.second, border);
+    d->AddRectFilled(r.first, ImVec2(float(x + w), float(y + px(kPanelHeadH))), head_bg);
+    const float text_dy = (px(kPanelRowH) - font_px()) / 2 - 1;
+    put(v.title, float(x + px(10)), float(y) + (px(kPanelHeadH) - font_px()) / 2, white);
+    const float col[3] = {float(x + px(14)), float(x + w * 38 / 100), float(x + w * 66 / 100)};
+    for (int c = 0; c < 3; ++c)
+        put(v.head[c], col[c], float(y + px(kPanelHeadH)) + text_dy + px(3), grey);
+    const int rows = std::clamp(v.rows, 0, PLAT_PANEL_ROWS);
+    for (int i = 0; i < rows; ++i) {
+        panel_rect(i, &x, &y, &w, &h);
+        r = rect(x, y, w, h);
+        if (i == v.waiting) d->AddRectFilled(r.first, r.second, wait_bg);
+        else if (i == v.selected) d->AddRectFilled(r.first, r.second, sel_bg);
+        for (int c = 0; c < 3; ++c) put(v.cell[i][c], col[c], float(y) + text_dy, text);
+    }
+    panel_rect(-2, &x, &y, &w, &h);
+    if (v.note) d->AddText(font, font_px(), ImVec2(float(x), float(y) + px(4)), text, v.note,
+                           nullptr, float(w));
+    for (int b = 0; b < 2; ++b) {
+        if (!v.button[b]) continue;
+        panel_rect(PLAT_PANEL_ROWS + b, &x, &y, &w, &h);
+        r = rect(x, y, w, h);
+        const bool hi = v.selected == PLAT_PANEL_ROWS + b;
+        d->AddRectFilled(r.first, r.second, hi ? head_bg : IM_COL32(250, 250, 250, 255));
+        d->AddRect(r.first, r.second, border);
+        ImVec2 ts = font->CalcTextSizeA(font_px(), FLT_MAX, 0.0f, v.button[b]);
+        put(v.button[b], float(x) + (float(w) - ts.x) / 2, float(y) + text_dy, hi ? white : text);
+    }
+}
+
 } // namespace
+
+int plat_panel_open(plat_hwnd hwnd, const plat_panel_owner* owner) {
+    plat_window_rec* w = plat_window_rec_of(hwnd);
+    if (!w || !owner) return 0;
+    if (g.hwnd) close_menu(0);
+    plat_msg_send(hwnd, WM_ENTERMENULOOP, 0, 0);
+    w = plat_window_rec_of(hwnd);
+    if (!w) return 0;
+    capture_frame(w);
+    plat_pad_state pad{};
+    if (plat_pad_poll(&pad)) std::copy(pad.input, pad.input + PLAT_PAD_INPUTS, g_panel.pad);
+    else std::fill(g_panel.pad, g_panel.pad + PLAT_PAD_INPUTS, 0);
+    g.hwnd = hwnd;
+    g.top = g.item = g.sub = -1;
+    g.sub_open = false;
+    g_panel.owner = *owner;
+    g_panel.up = true;
+    g.dirty = true;
+    return 1;
+}
+
+int plat_panel_shown() {
+    return g_panel.up ? 1 : 0;
+}
+
+void plat_panel_close() {
+    if (g_panel.up) close_menu(0);
+}
+
+int plat_panel_key(plat_hwnd hwnd, int scan, std::uint32_t vk, int down) {
+    if (!g_panel.up || hwnd != g.hwnd) return 0;
+    if (down) panel_event(PLAT_PANEL_KEY, scan, static_cast<int>(vk));
+    return 1;
+}
+
+int plat_panel_item_rect(int item, int* x, int* y, int* w, int* h) {
+    return panel_rect(item, x, y, w, h) ? 1 : 0;
+}
 
 int plat_menubar_strip() {
     return px(kStrip);
@@ -357,7 +540,7 @@ int plat_menubar_key(plat_hwnd hwnd, std::uint32_t vk, int down) {
         return 0;
     }
     g.alt_pending = false;
-    if (!down) return 1;
+    if (!down || g_panel.up) return 1;
     layout l = current_layout(w);
     int ntop = static_cast<int>(l.titles.size());
     switch (vk) {
@@ -434,6 +617,17 @@ int plat_menubar_click(plat_hwnd hwnd, int x, int y) {
             }
         return 1; // the empty part of the bar
     }
+    if (g_panel.up) {
+        for (int i = 0; i < PLAT_PANEL_ROWS + 2; ++i) {
+            int rx, ry, rw, rh;
+            if (panel_rect(i, &rx, &ry, &rw, &rh) && x >= rx && x < rx + rw && y >= ry &&
+                y < ry + rh) {
+                panel_event(PLAT_PANEL_CLICK, i, 0);
+                break;
+            }
+        }
+        return 1;
+    }
     layout l = current_layout(w);
     for (const row& r : l.subs)
         if (inside(r, x, y)) {
@@ -465,6 +659,7 @@ int plat_menubar_click(plat_hwnd hwnd, int x, int y) {
 
 int plat_menubar_motion(plat_hwnd hwnd, int x, int y) {
     if (g.hwnd != hwnd || !hwnd) return 0;
+    if (g_panel.up) return 1;
     plat_window_rec* w = plat_window_rec_of(hwnd);
     layout l = current_layout(w);
     for (const row& r : l.subs)
@@ -514,8 +709,9 @@ void plat_menubar_selection(plat_hwnd hwnd, int* top, int* item, int* sub_item) 
 
 void plat_menubar_draw(plat_hwnd hwnd) {
     plat_window_rec* w = plat_window_rec_of(hwnd);
-    if (!w || !w->sdl || !w->menu || !plat_gl_active()) return;
+    if (!w || !w->sdl || !plat_gl_active()) return;
     bool open = g.hwnd == hwnd;
+    if (!w->menu && !(open && g_panel.up)) return;
     if (w->fullscreen && !open) return;
     ensure_imgui();
     if (!g_gl_ready) {
@@ -589,7 +785,9 @@ void plat_menubar_draw(plat_hwnd hwnd) {
             }
         }
     };
-    if (open) {
+    if (open && g_panel.up) {
+        draw_panel(d, font);
+    } else if (open) {
         draw_list(l.items, g.item);
         draw_list(l.subs, g.sub_open ? g.sub : -1);
     }
@@ -602,13 +800,20 @@ void plat_menubar_idle() {
     plat_window_rec* w = plat_window_rec_of(g.hwnd);
     if (!w) {
         g.hwnd = 0;
+        g_panel.up = false;
         return;
     }
-    if (g.dirty) redraw(w);
+    poll_pad();
+    if (g.hwnd && g.dirty) redraw(plat_window_rec_of(g.hwnd));
+}
+
+int plat_menubar_polling() {
+    return g.hwnd ? 1 : 0;
 }
 
 void plat_menubar_reset() {
     g.hwnd = 0;
+    g_panel = panel_state{};
     g.top = g.item = g.sub = -1;
     g.sub_open = false;
     g.alt_pending = false;

@@ -57,3 +57,45 @@ void plat_menubar_reset();
 // Returns the text's width in pixels.
 int plat_text_draw_rgba(unsigned char* rgba, int width, int height, int x, int y,
                         const char* text, unsigned color);
+
+// A panel the program opens over its frame, such as the Controls window: a
+// title, a table of up to PLAT_PANEL_ROWS rows of three cells, a note and two
+// buttons. While it is up it counts as the open menu: plat_menubar_open
+// reports 1, the window gets WM_ENTERMENULOOP when it opens and
+// WM_EXITMENULOOP and the resume click WM_LBUTTONDOWN when it closes, and
+// every key, click and game-pad press goes to its owner. Texts are UTF-8.
+constexpr int PLAT_PANEL_ROWS = 8;
+struct plat_panel_view {
+    const char* title;
+    const char* head[3];
+    int rows;
+    const char* cell[PLAT_PANEL_ROWS][3];
+    int selected; // highlighted row, PLAT_PANEL_ROWS + b for button b, -1 none
+    int waiting;  // row drawn as waiting for a key or button, -1 none
+    const char* note;
+    const char* button[2];
+};
+
+// What the panel's owner is told: a key (a = scan code of set 1 with 128
+// added for extended keys, b = virtual key), a pad input pressed (a =
+// plat_pad_input, see plat_input.h) or a click (a = row, or PLAT_PANEL_ROWS
+// + b for button b). The owner returns 0 to close the panel.
+enum { PLAT_PANEL_KEY = 1, PLAT_PANEL_PAD = 2, PLAT_PANEL_CLICK = 3 };
+struct plat_panel_owner {
+    int (*event)(int kind, int a, int b);
+    void (*describe)(plat_panel_view* view);
+};
+
+// Opens the panel over window hwnd (a menu of the bar that is open closes
+// first). Returns 1, or 0 without such a window.
+int plat_panel_open(plat_hwnd hwnd, const plat_panel_owner* owner);
+// 1 while the panel is up.
+int plat_panel_shown();
+// Closes the panel as a choice of the owner would.
+void plat_panel_close();
+// A key for the panel (the event translation calls it first). 1 when the
+// panel took it.
+int plat_panel_key(plat_hwnd hwnd, int scan, std::uint32_t vk, int down);
+// The rectangle of row (or PLAT_PANEL_ROWS + button) in window coordinates
+// (tests and clicks). Returns 1, or 0 when the panel is not up.
+int plat_panel_item_rect(int item, int* x, int* y, int* w, int* h);

@@ -112,7 +112,10 @@ int plat_msg_wait(int timeout_ms) {
     for (;;) {
         plat_events_pump();
         const int elapsed = static_cast<int>(plat_tick_count() - start);
-        const int slice = std::min(std::max(timeout_ms - elapsed, 0), kWaitSlice);
+        // An open menu reads the pad between events: shorter slices catch a
+        // short press.
+        const int cut = plat_menubar_polling() ? 20 : kWaitSlice;
+        const int slice = std::min(std::max(timeout_ms - elapsed, 0), cut);
         std::unique_lock<std::mutex> lock(g_queue_lock);
         if (pending_locked()) return 1;
         if (slice <= 0) return 0;

@@ -8,7 +8,7 @@ namespace {
 
 struct menu_texts {
     int number;
-    const char* game[4];     // menu, Language, Back to the game, Exit
+    const char* game[5];     // menu, Language, Back to the game, Exit, Controls
     const char* display[8];  // menu, low, high, full screen, 16-bit, standard size, resolution,
                              // vertical sync
     const char* sound[7];    // menu, music, effects, quality, low, medium, high
@@ -17,13 +17,13 @@ struct menu_texts {
 
 const menu_texts kTexts[] = {
     {1,
-     {"Game", "Language", "Back to the game", "Exit"},
+     {"Game", "Language", "Back to the game", "Exit", "Controls…"},
      {"Display", "Full screen, low resolution", "Full screen, high resolution", "Full screen",
       "16-bit colour (faster)", "Standard size", "Change resolution", "Vertical sync"},
      {"Sound", "Digital music", "Sound effects", "Music quality", "Low", "Medium", "High"},
      {nullptr, nullptr, nullptr}},
     {2,
-     {"Jeu", "Langue", "Retour au jeu", "Quitter"},
+     {"Jeu", "Langue", "Retour au jeu", "Quitter", "Commandes…"},
      {"Affichage", "Plein écran, basse résolution", "Plein écran, haute résolution",
       "Plein écran", "Couleurs 16 bits (plus rapide)", "Taille standard",
       "Changer de résolution", "Synchronisation verticale"},
@@ -31,14 +31,14 @@ const menu_texts kTexts[] = {
       "Haute"},
      {"Aide", "Rubriques d'aide", "À propos"}},
     {3,
-     {"Spiel", "Sprache", "Zurück zum Spiel", "Beenden"},
+     {"Spiel", "Sprache", "Zurück zum Spiel", "Beenden", "Steuerung…"},
      {"Anzeige", "Vollbild, niedrige Auflösung", "Vollbild, hohe Auflösung", "Vollbild",
       "16-Bit-Farben (schneller)", "Standardgröße", "Auflösung ändern",
       "Vertikale Synchronisation"},
      {"Ton", "Digitale Musik", "Soundeffekte", "Musikqualität", "Niedrig", "Mittel", "Hoch"},
      {"Hilfe", "Hilfethemen", "Info"}},
     {4,
-     {"Juego", "Idioma", "Volver al juego", "Salir"},
+     {"Juego", "Idioma", "Volver al juego", "Salir", "Controles…"},
      {"Pantalla", "Pantalla completa, baja resolución", "Pantalla completa, alta resolución",
       "Pantalla completa", "Color de 16 bits (más rápido)", "Tamaño estándar",
       "Cambiar resolución", "Sincronización vertical"},
@@ -46,7 +46,7 @@ const menu_texts kTexts[] = {
       "Alta"},
      {"Ayuda", "Temas de ayuda", "Acerca de"}},
     {5,
-     {"Gioco", "Lingua", "Torna al gioco", "Esci"},
+     {"Gioco", "Lingua", "Torna al gioco", "Esci", "Comandi…"},
      {"Schermo", "Schermo intero, bassa risoluzione", "Schermo intero, alta risoluzione",
       "Schermo intero", "Colori a 16 bit (più veloce)", "Dimensione standard",
       "Cambia risoluzione", "Sincronizzazione verticale"},
@@ -54,7 +54,7 @@ const menu_texts kTexts[] = {
       "Alta"},
      {"Aiuto", "Argomenti della guida", "Informazioni"}},
     {6,
-     {"Jogo", "Idioma", "Voltar ao jogo", "Sair"},
+     {"Jogo", "Idioma", "Voltar ao jogo", "Sair", "Controlos…"},
      {"Ecrã", "Ecrã completo, baixa resolução", "Ecrã completo, alta resolução", "Ecrã completo",
       "Cores de 16 bits (mais rápido)", "Tamanho padrão", "Mudar a resolução",
       "Sincronização vertical"},
@@ -63,7 +63,7 @@ const menu_texts kTexts[] = {
      {"Ajuda", "Tópicos de ajuda", "Acerca de"}},
 };
 
-// UTF-8 to Windows-1252 for the Latin-1 letters the templates use.
+// UTF-8 to Windows-1252 for the Latin-1 letters and the few marks the templates use.
 std::string cp1252(const char* s) {
     std::string out;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
@@ -74,6 +74,11 @@ std::string cp1252(const char* s) {
             unsigned cp = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
             out += cp < 0x100 ? static_cast<char>(cp) : '?';
             p += 2;
+        } else if ((*p & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            // The few punctuation marks above U+00FF the menus use.
+            unsigned cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            out += cp == 0x2026 ? '\x85' : cp == 0x2013 ? '\x96' : cp == 0x2019 ? '\x92' : '?';
+            p += 3;
         } else {
             out += '?';
             ++p;
@@ -96,6 +101,7 @@ void build(const menu_texts& m, std::vector<res_menu_entry>& v) {
     add(v, RES_MENU_ITEM, 59999, "");
     add(v, RES_MENU_END);
     add(v, RES_MENU_ITEM, 40004, m.game[2]);
+    add(v, RES_MENU_ITEM, 40006, m.game[4]);
     add(v, RES_MENU_SEPARATOR);
     add(v, RES_MENU_ITEM, 40005, m.game[3], "Alt+F4");
     add(v, RES_MENU_END);

@@ -11,6 +11,7 @@
 #include "platform/plat_msgbox.h"
 #include "platform/plat_window.h"
 #include "shell/wt_about.h"
+#include "shell/wt_ctlwnd.h"
 #include "shell/wt_dsp.h"
 #include "shell/wt_gl.h"
 #include "shell/wt_lng.h"
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+// Opens the Controls window once the queue reaches it.
+constexpr std::uint32_t kOpenControls = WM_USER + 71;
 
 wt_wnd_config* g_config = nullptr;
 plat_wndproc g_input_link = nullptr;
@@ -236,6 +240,9 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
         if (vk == VK_F1) g_help_open ? g_help_open() : wt_help_open();
         break;
     }
+    case kOpenControls:
+        wt_ctlwnd_open();
+        return 0;
     case WM_COMMAND:
         switch (plat_lo_word(wparam)) {
         case 40004:
@@ -244,6 +251,13 @@ plat_lresult wt_wnd_proc(plat_hwnd hwnd, std::uint32_t message, plat_wparam wpar
         case 40005:
             post_main(WM_CLOSE);
             break;
+        case 40006:
+            // The menu's resume click is already queued: the window opens
+            // after it, so the game stays paused while the window is up. No
+            // other link sees the command (the display's would post another
+            // resume click).
+            post_main(kOpenControls);
+            return 0;
         case 41001:
             g_help_open ? g_help_open() : wt_help_open();
             break;

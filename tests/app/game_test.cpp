@@ -12,8 +12,12 @@
 #include "sound/sound_fixture.h"
 #include "sound/wt_snd.h"
 #include "toolkit/toolkit_fixture.h"
+#include "app/app_main.h"
+#include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
+#include "platform/plat_input.h"
+#include "platform/plat_window.h"
 
 #include <cstring>
 #include <filesystem>
@@ -601,6 +605,79 @@ TEST_F(GameFlow, ControlsFollowWhetherTheMenuIsShown) {
         EXPECT_EQ(actions[6] != 0, c.key == 57) << "key " << c.key << " shown " << c.shown;
     }
     wt_play_deinit();
+}
+
+// A pad SDL takes for a plugged-in game controller walks the menus as the
+// main loop does: devices read, the player's actions, the keyboard vector,
+// then the frame.
+TEST_F(GameFlow, APadMovesThroughTheMenusGoesBackAndStartsAMission) {
+    plat_init(PLAT_HEADLESS);
+    wt_inp_config inp{0, 0};
+    wt_play_config play_config{0};
+    ASSERT_EQ(wt_inp_init(&inp), 1);
+    ASSERT_EQ(wt_play_init(&play_config), 1);
+    ASSERT_EQ(wt_play_add(actions), 1);
+    wt_controls_reset();
+    controls_for_menu();
+    const int pad = plat_pad_virtual_attach();
+    if (pad < 0) {
+        wt_play_deinit();
+        wt_inp_deinit();
+        plat_shutdown();
+        GTEST_SKIP() << "no virtual pads in this SDL";
+    }
+    // One frame with `input` held (-1: nothing), then one with it released.
+    auto press = [&](int input) {
+        for (int held : {1, 0}) {
+            if (input >= 0) plat_pad_virtual_input(pad, input, held);
+            wt_inp_poll();
+            wt_inp_poll(); // the virtual pad's state shows from the second read
+            wt_play_update();
+            actions_to_keyboard(gen_keyboard_vector, actions, 1);
+            frames(1);
+        }
+    };
+    press(-1);
+    ASSERT_EQ(shown(), 0);
+    press(PLAT_PAD_A); // attract mode: any button shows the main menu
+    ASSERT_EQ(shown(), 1);
+    ASSERT_EQ(game_current_menu(), 0);
+    game_menu(0)->current = 0;
+
+    // A chooses the first line (Game Setup); B goes back (the escape code).
+    effects().clear();
+    press(PLAT_PAD_A);
+    EXPECT_EQ(game_current_menu(), 1);
+    EXPECT_EQ(shown(), 1);
+    press(PLAT_PAD_B);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(effects(), (std::vector<int>{1, 3}));
+    game_open_menu(0, 1);
+    controls_for_menu();
+    game_menu(0)->current = 0;
+
+    // The d-pad and the left stick move down to the mission line; A starts
+    // the mission, and A, the jump button in play, leaves its briefing.
+    press(PLAT_PAD_DPAD_DOWN);
+    EXPECT_EQ(game_menu(0)->current, 1);
+    press(PLAT_PAD_LEFT_DOWN);
+    EXPECT_EQ(game_menu(0)->current, 2);
+    press(PLAT_PAD_LEFT_UP);
+    press(PLAT_PAD_DPAD_DOWN);
+    ASSERT_EQ(game_menu(0)->current, 2);
+    prefs().mission_level = 2;
+    press(PLAT_PAD_A);
+    ASSERT_EQ(in_game, 1);
+    EXPECT_EQ(current_level, 2);
+    EXPECT_EQ(briefing_wait, 1);
+    press(PLAT_PAD_A);
+    EXPECT_EQ(briefing_wait, 0);
+    EXPECT_EQ(game_running, 1);
+
+    plat_pad_virtual_detach(pad);
+    wt_play_deinit();
+    wt_inp_deinit();
+    plat_shutdown();
 }
 
 TEST_F(GameFlow, MenuOverTheGameSavesTheRecording) {

@@ -33,12 +33,13 @@ TEST(TraceFormat, FieldsInOrderWithTwoDecimalsAndSixteenHexDigits) {
     s.line = 4;
     s.entry = 10;
     s.final = 1;
+    s.air = 1;
     EXPECT_EQ(trace_format(250, "change", s, nullptr),
               "t_ms=250 why=change menu=-1 shown=1 level=3 in_game=1 demo=1 briefing=0 running=1 "
               "paused=0 dead=1 won=0 steps=1234567 pos=1.25,-2.00,1000.50 hash=0000000000000abc "
-              "frames=42 active=1 line=4 entry=10 final=1");
+              "frames=42 active=1 line=4 entry=10 final=1 air=1");
     const std::string with_extra = trace_format(0, "exit", s, "mem_blocks=2 files_open=0");
-    const std::string tail = " entry=10 final=1 mem_blocks=2 files_open=0";
+    const std::string tail = " entry=10 final=1 air=1 mem_blocks=2 files_open=0";
     ASSERT_GT(with_extra.size(), tail.size());
     EXPECT_EQ(with_extra.substr(with_extra.size() - tail.size()), tail);
 }
@@ -67,6 +68,7 @@ TEST(TraceChanged, EachFlowFieldCountsAndTheCountersDoNot) {
         {"line", [](trace_state& s) { s.line = 2; }, 1},
         {"entry", [](trace_state& s) { s.entry = 4; }, 1},
         {"final", [](trace_state& s) { s.final = 1; }, 1},
+        {"air", [](trace_state& s) { s.air = 1; }, 1},
         {"steps", [](trace_state& s) { s.steps = 100; }, 0},
         {"pos", [](trace_state& s) { s.pos[1] = 5; }, 0},
         {"hash", [](trace_state& s) { s.hash = 7; }, 0},
@@ -146,7 +148,7 @@ TEST_F(TraceFile, ToolkitNoticesAreTraceLinesWhileOpenElseOnStandardError) {
     trace_close();
     const std::string text = read("trace.txt");
     EXPECT_EQ(whys(), (std::vector<std::string>{"notice"}));
-    EXPECT_NE(text.find(" frames=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
+    EXPECT_NE(text.find(" air=0 settings_moved=/a/KWENDO.INI settings_to=/b/KWENDO.INI\n"),
               std::string::npos)
         << text;
 

@@ -718,7 +718,57 @@ def figures(args):
             harness.stop_process(other)
 
 
+# Game > Controls... binds Jump to J; J starts the briefing and jumps in the
+# mission, the space bar no longer does, and the binding is still there after
+# a restart.
+def case_controls(args):
+    with harness.Session("controls") as s:
+        d = s.desktop
+        game = s.game(args.kwendo, args.game)
+        started(game)
+        # F10 opens the Game menu on its first item; Up wraps to Exit, Up
+        # again passes the separator to Controls...
+        for key in ("F10", "Up", "Up", "Return"):
+            d.tap(key)
+            time.sleep(0.15)
+        time.sleep(0.5)
+        since = game.trace.count()
+        for key in ["Down"] * 6 + ["Return", "j"]:  # the Jump row, then its new key
+            d.tap(key)
+            time.sleep(0.15)
+        game.trace.wait(lambda l: l.get("controls") == "Jump:J", 5,
+                        "the notice of Jump bound to J", since=since)
+        controls = ini_sections(game.path("KWENDO.INI")).get("Controls", {})
+        check(controls.get("Jump") == "J", "KWENDO.INI [Controls] Jump=%r" % controls.get("Jump"))
+        since = game.trace.count()
+        d.tap("Escape")  # closes the window; the key does not reach the game too
+        time.sleep(1.0)
+        check(not any(l.get("shown") == "1" for l in game.trace.lines()[since:]),
+              "the Escape that closed the Controls window also showed the main menu")
+        d.key("alt+F4")
+        check(game.wait_exit(8) == 0, "the first run did not end cleanly")
+
+        again = s.game(args.kwendo, args.game, folder=game.folder)
+        again.trace = harness.Trace(os.path.join(s.root, "trace2.txt"))
+        again.env["KWENDO_TRACE"] = again.trace.path
+        started(again)
+        t = again.trace
+        for key, want, what in TO_BRIEFING:
+            again.press(key, field_is(**want), what, 5, menu=True)
+        # The briefing waits for the jump key.
+        again.press("j", field_is(running=1, briefing=0, paused=0), "the running level", 5,
+                    hold=0.2)
+        t.wait(field_is(running=1, air=0), 3, "the player on the ground")
+        since = t.count()
+        d.tap("space", 0.2)
+        time.sleep(1.2)
+        check(not any(l.get("air") == "1" for l in t.lines()[since:]),
+              "the space bar still jumps after Jump was bound to J")
+        again.press("j", field_is(air=1), "the player in the air after J", 4, hold=0.2)
+
+
 CASES = {
+    "controls": case_controls,
     "startup": case_startup,
     "play": case_play,
     "demo": case_demo,

@@ -4,6 +4,7 @@
 #include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
+#include "platform/plat_input.h"
 #include "platform/plat_window.h"
 #include "toolkit/toolkit_fixture.h"
 
@@ -108,7 +109,8 @@ TEST_F(Controls, SavedBindingsAreNamesThatReadBackTheSame) {
     EXPECT_EQ(kwtest::read_file("user.ini"),
               "[Display]\r\nFullscreen=1\r\n\r\n[Controls]\r\nUp=Up\r\nDown=Down\r\nLeft=Left\r\n"
               "Right=Right\r\nAction=RightControl\r\nSpare=O\r\nJump=LeftControl\r\n"
-              "Action2=Space\r\n");
+              "Action2=Space\r\nPadUp=Up\r\nPadDown=Down\r\nPadLeft=Left\r\nPadRight=Right\r\n"
+              "PadAction=X\r\nPadSpare=None\r\nPadJump=A\r\nPadAction2=B\r\nRumble=1\r\n");
     const Keys saved = current();
     wt_controls_reset();
     EXPECT_EQ(wt_controls_load("user.ini"), 1);
@@ -167,6 +169,118 @@ TEST_F(Controls, SetOneFollowsTheBindingsInPlayAndInTheMenus) {
             EXPECT_EQ(actions[a] != 0, a == c.action)
                 << "menu " << c.menu << " key " << c.key << " action " << a;
     }
+    wt_play_deinit();
+    wt_inp_deinit();
+    plat_shutdown();
+}
+
+using Pads = std::array<int, WT_CONTROLS_ACTIONS>;
+
+Pads current_pads() {
+    Pads p{};
+    for (int i = 0; i < WT_CONTROLS_ACTIONS; ++i)
+        p[size_t(i)] = wt_controls_pads()[i];
+    return p;
+}
+
+const Pads kPadDefaults = {WT_PAD_UP, WT_PAD_DOWN, WT_PAD_LEFT, WT_PAD_RIGHT,
+                           PLAT_PAD_X, WT_PAD_NONE, PLAT_PAD_A, PLAT_PAD_B};
+
+TEST_F(Controls, PadBindingsAreReadSwappedAndWrittenLikeKeys) {
+    // Names both ways, including the shared directions and None.
+    for (int pad = 0; pad < 200; ++pad) {
+        const char* name = wt_controls_pad_name(pad);
+        if (name) {
+            EXPECT_EQ(wt_controls_pad_code(name), pad) << name;
+        }
+    }
+    EXPECT_EQ(wt_controls_pad_code("rightshoulder"), PLAT_PAD_RIGHT_SHOULDER);
+    EXPECT_EQ(wt_controls_pad_code("LeftStickUp"), PLAT_PAD_LEFT_UP);
+    for (const char* bad : {"", "Z", "Button7", "Up "})
+        EXPECT_EQ(wt_controls_pad_code(bad), -1) << bad;
+
+    const struct {
+        const char* name;
+        const char* ini;
+        Pads pads;
+        int rumble;
+    } cases[] = {
+        {"nothing", "[Controls]\n", kPadDefaults, 1},
+        {"jump on a shoulder, rumble off", "[Controls]\nPadJump=RightShoulder\nRumble=0\n",
+         {WT_PAD_UP, WT_PAD_DOWN, WT_PAD_LEFT, WT_PAD_RIGHT, PLAT_PAD_X, WT_PAD_NONE,
+          PLAT_PAD_RIGHT_SHOULDER, PLAT_PAD_B},
+         0},
+        {"None may be given twice", "[Controls]\nPadAction=None\nPadSpare=None\n",
+         {WT_PAD_UP, WT_PAD_DOWN, WT_PAD_LEFT, WT_PAD_RIGHT, WT_PAD_NONE, WT_PAD_NONE,
+          PLAT_PAD_A, PLAT_PAD_B},
+         1},
+        {"a clash keeps both defaults", "[Controls]\nPadAction=Y\nPadSpare=Y\nPadJump=Z\n",
+         kPadDefaults, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kwtest::write_file("user.ini", c.ini);
+        wt_controls_load("user.ini");
+        EXPECT_EQ(current_pads(), c.pads);
+        EXPECT_EQ(wt_controls_rumble(), c.rumble);
+    }
+
+    wt_controls_reset();
+    int swapped = 0;
+    ASSERT_EQ(wt_controls_bind_pad(6, PLAT_PAD_B, &swapped), 1); // Jump on B: Action2 takes A
+    EXPECT_EQ(swapped, 7);
+    ASSERT_EQ(wt_controls_bind_pad(4, WT_PAD_NONE, &swapped), 1);
+    EXPECT_EQ(swapped, -1); // None is never taken from another action
+    EXPECT_EQ(wt_controls_bind_pad(4, 50, &swapped), 0);
+    EXPECT_EQ(wt_controls_bind_pad(8, PLAT_PAD_Y, &swapped), 0);
+    const Pads bound = current_pads();
+    EXPECT_EQ(bound[6], PLAT_PAD_B);
+    EXPECT_EQ(bound[7], PLAT_PAD_A);
+    ASSERT_EQ(wt_controls_save("user.ini"), 1);
+    wt_controls_reset();
+    EXPECT_EQ(wt_controls_load("user.ini"), 1);
+    EXPECT_EQ(current_pads(), bound);
+}
+
+TEST_F(Controls, ThePadDrivesItsBoundActionsInPlayAndMovesAndChoosesInTheMenus) {
+    plat_init(PLAT_HEADLESS);
+    wt_inp_config inp{0, 0};
+    wt_play_config play{0};
+    ASSERT_EQ(wt_inp_init(&inp), 1);
+    ASSERT_EQ(wt_play_init(&play), 1);
+    unsigned char actions[8] = {};
+    ASSERT_EQ(wt_play_add(actions), 1);
+    kwtest::write_file("user.ini", "[Controls]\nPadJump=RightShoulder\nPadSpare=LeftTrigger\n");
+    wt_controls_start(actions, "user.ini");
+
+    struct Case {
+        int menu;
+        int input;  // a pad input held, or -1: the d-pad's up
+        int action; // the one action it drives, -1: none
+    } cases[] = {
+        {0, PLAT_PAD_RIGHT_SHOULDER, 6}, {0, PLAT_PAD_A, -1}, {0, PLAT_PAD_B, 7},
+        {0, PLAT_PAD_X, 4},              {0, PLAT_PAD_LEFT_TRIGGER, 5}, {0, -1, 0},
+        {1, PLAT_PAD_A, 7},              {1, PLAT_PAD_RIGHT_SHOULDER, 6},
+        {1, PLAT_PAD_B, -1},             {1, PLAT_PAD_X, -1}, {1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        wt_controls_apply(actions, c.menu);
+        plat_pad_state s{};
+        if (c.input < 0) {
+            s.dpad_up = 1;
+            s.input[PLAT_PAD_DPAD_UP] = 32;
+        } else {
+            s.input[c.input] = 32;
+        }
+        plat_pad_simulate(1, &s);
+        wt_inp_poll();
+        wt_play_update();
+        for (int a = 0; a < 8; ++a)
+            EXPECT_EQ(actions[a] != 0, a == c.action)
+                << "menu " << c.menu << " input " << c.input << " action " << a;
+        EXPECT_NE(wt_inp_pad(c.input < 0 ? PLAT_PAD_DPAD_UP : c.input), 0);
+    }
+    plat_pad_simulate(0, nullptr);
     wt_play_deinit();
     wt_inp_deinit();
     plat_shutdown();

@@ -146,6 +146,24 @@ TEST_F(InputTest, ReleasedDevicesGiveZeroActions) {
     EXPECT_EQ(wt_inp_released(), 0);
 }
 
+TEST_F(InputTest, AKeyHeldWhenTheDevicesAreAcquiredCountsOnlyAfterItWasLetGo) {
+    // Escape closes a menu and is still down when the game takes the keys
+    // again: it must not also reach the game.
+    plat_key_simulate_scan(1, 1);
+    wt_inp_acquire(1);
+    plat_key_simulate_scan(30, 1); // pressed afterwards: counts at once
+    for (int poll = 0; poll < 2; ++poll) {
+        wt_inp_poll();
+        EXPECT_EQ(wt_inp_key(1), 0) << poll;
+        EXPECT_EQ(wt_inp_key(30), 0x80) << poll;
+    }
+    plat_key_simulate_scan(1, 0);
+    wt_inp_poll();
+    plat_key_simulate_scan(1, 1);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_key(1), 0x80);
+}
+
 TEST_F(InputTest, ControlSetsAndTheFirstNonZeroSetWins) {
     ASSERT_EQ(wt_play_add(actions), 1);
     unsigned char second[8] = {};

@@ -4,7 +4,10 @@
 #include "shell/shell_fixture.h"
 
 #include "platform/plat_menu.h"
+#include "input/wt_controls.h"
+#include "platform/plat_input.h"
 #include "platform/plat_menubar.h"
+#include "shell/wt_ctlwnd.h"
 #include "shell/wt_lng.h"
 #include "toolkit/wt_io.h"
 
@@ -200,9 +203,14 @@ TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
         EXPECT_EQ(plat_menu_count(b), lang == 0 ? 3 : 4); // language 1 has no Help menu
         EXPECT_STREQ(plat_menu_text(b, 0, MF_BYPOSITION), game_titles[lang]);
         plat_hmenu game = plat_menu_sub(b, 0);
-        EXPECT_EQ(ids(game), (std::vector<long>{0, 40004, 0, 40005}));
+        EXPECT_EQ(ids(game), (std::vector<long>{0, 40004, 40006, 0, 40005}));
         EXPECT_STREQ(plat_menu_text(game, 1, MF_BYPOSITION), back[lang]);
-        EXPECT_NE(std::string(plat_menu_text(game, 3, MF_BYPOSITION)).find("\tAlt+F4"),
+        // Controls... ends with the code page's ellipsis.
+        const std::string controls = plat_menu_text(game, 2, MF_BYPOSITION);
+        ASSERT_GT(controls.size(), 1u);
+        EXPECT_EQ(controls.back(), '\x85') << controls;
+        EXPECT_EQ(controls.find('?'), std::string::npos) << controls;
+        EXPECT_NE(std::string(plat_menu_text(game, 4, MF_BYPOSITION)).find("\tAlt+F4"),
                   std::string::npos);
         plat_hmenu display = plat_menu_sub(b, 1);
         EXPECT_EQ(ids(display),
@@ -289,6 +297,58 @@ TEST_F(MenuBar, ChoosingALanguageRebuildsTheBarOnceAndIsStored) {
 void press(plat_hwnd w, std::uint32_t vk) {
     plat_menubar_key(w, vk, 1);
     plat_menubar_key(w, vk, 0);
+}
+
+// One press of a pad input (-1: none) as the open bar sees it between events.
+void pad_press(int input) {
+    for (int held : {1, 0}) {
+        plat_pad_state s{};
+        if (input >= 0 && held) s.input[input] = 32;
+        plat_pad_simulate(1, &s);
+        plat_menubar_idle();
+    }
+}
+
+TEST_F(MenuBar, APadMovesAndChoosesInTheBarAndWorksTheControlsWindow) {
+    wt_controls_reset();
+    pad_press(-1);
+    press(cfg.window, VK_F10);
+    ASSERT_EQ(plat_menubar_open(cfg.window), 1);
+    int top, item, sub;
+    pad_press(PLAT_PAD_DPAD_DOWN);
+    pad_press(PLAT_PAD_LEFT_DOWN);
+    plat_menubar_selection(cfg.window, &top, &item, &sub);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(item, 2); // Controls...
+    drain();
+    pad_press(PLAT_PAD_A);
+    EXPECT_EQ(plat_menubar_open(cfg.window), 0);
+    auto q = drain();
+    ASSERT_TRUE(has(q, WM_COMMAND, 40006));
+    for (int round = 0; round < 3; ++round) {
+        for (const plat_msg& m : q)
+            plat_msg_dispatch(&m);
+        q = drain();
+    }
+    ASSERT_EQ(wt_ctlwnd_shown(), 1);
+    EXPECT_EQ(plat_menubar_open(cfg.window), 1);
+    EXPECT_EQ(active, 0);
+
+    // A waits on the first row, the right shoulder becomes Up's pad input,
+    // B closes the window.
+    pad_press(PLAT_PAD_A);
+    EXPECT_EQ(wt_ctlwnd_waiting(), 0);
+    pad_press(PLAT_PAD_RIGHT_SHOULDER);
+    EXPECT_EQ(wt_controls_pads()[0], PLAT_PAD_RIGHT_SHOULDER);
+    char value[32] = "";
+    wt_io_get_string("Controls", "PadUp", value, sizeof value, ini_path());
+    EXPECT_STREQ(value, "RightShoulder");
+    pad_press(PLAT_PAD_B);
+    EXPECT_EQ(wt_ctlwnd_shown(), 0);
+    EXPECT_EQ(plat_menubar_open(cfg.window), 0);
+    EXPECT_TRUE(has(drain(), WM_LBUTTONDOWN));
+    plat_pad_simulate(0, nullptr);
+    wt_controls_reset();
 }
 
 TEST_F(MenuBar, KeyboardOpensMovesChoosesAndTheGamePausesMeanwhile) {
@@ -379,7 +439,7 @@ class SingleLanguage : public MenuBar {
 
 TEST_F(SingleLanguage, GameMenuHasNoLanguageSubmenuAndNothingIsStored) {
     plat_hmenu game = plat_menu_sub(bar(), 0);
-    EXPECT_EQ(ids(game), (std::vector<long>{40004, 0, 40005}));
+    EXPECT_EQ(ids(game), (std::vector<long>{40004, 40006, 0, 40005}));
     send(WM_COMMAND, 50300);
     EXPECT_EQ(hooks, 1);
     wt_dsp_close();
