@@ -341,9 +341,15 @@ plat_hwnd plat_picture_window_create(int width, int height, plat_wndproc proc) {
     r.w = width;
     r.h = height;
     if (plat_video()) {
+        // A tooltip window is not handed to the window manager (X11's
+        // override-redirect): it is mapped at once, so showing it never waits
+        // on a window manager that is busy or has not seen the request (a
+        // managed splash window hung the start about once in seventy under
+        // load, the show waiting forever for its map notice).
         r.sdl = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
-                                     SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+                                     SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                                     SDL_WINDOW_TOOLTIP);
         if (!r.sdl) return 0;
     }
     r.handle = g_next_handle++;

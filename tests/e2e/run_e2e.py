@@ -625,6 +625,10 @@ def walk_keys(scripts, level):
     return [SCRIPT_KEYS[k] for k in held[0].split("+")]
 
 
+# The names typed into the Enter High-Score menu, by character.
+RECORD_NAMES = ("Abena", "Yaw")
+
+
 def campaign(args, gender, sky, clock, missions):
     """Plays every mission in order, from the main menu to the closing
     messages and back to the main menu, with one character."""
@@ -651,6 +655,16 @@ def campaign(args, gender, sky, clock, missions):
             game.hold_until(keys, field_is(won=1, level=level),
                             "%s: mission %d won" % (what, level), timeout=120,
                             fail=field_is(dead=1))
+            # A fresh data folder keeps no records: every first win is one,
+            # and the Enter High-Score menu asks for the player's name.
+            entry = game.watch(lambda l: field_is(menu=6, shown=1)(l) or l["level"] != str(level)
+                               or l["final"] == "1", 60,
+                               "%s: the record of mission %d asked for" % (what, level),
+                               since=game.trace.count())
+            if entry["menu"] == "6" and entry["shown"] == "1":
+                s.desktop.xdotool("type", "--delay", "80", RECORD_NAMES[gender])
+                game.press("Return", lambda l: not field_is(menu=6, shown=1)(l),
+                           "%s: the record of mission %d kept" % (what, level), menu=True)
         last = missions[-1]
         game.watch(field_is(final=1, level=last), 60,
                    "%s: the closing messages after mission %d" % (what, last))
@@ -666,6 +680,9 @@ def campaign(args, gender, sky, clock, missions):
               "%s: KWENDO.INI keeps %r" % (what, prefs))
         check(int(prefs.get("Last_Avaliable_Mission", "0")) >= last,
               "%s: the last mission reached is not kept: %r" % (what, prefs))
+        records = ini_sections(game.path("RECORDS.INI"))
+        named = [k for sec in records.values() for k, v in sec.items() if RECORD_NAMES[gender] in v]
+        check(named, "%s: no record names %s: %r" % (what, RECORD_NAMES[gender], records))
 
 
 def case_campaign(args):
