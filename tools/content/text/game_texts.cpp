@@ -268,7 +268,7 @@ std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
         {"m_one_key", nullptr, nullptr, 196, 16, 0},
         {"m_all_keys", nullptr, nullptr, 196, 16, 0},
         {"m_press_key", nullptr, nullptr, 218, 14, 30},
-        {"m_demo", nullptr, nullptr, 4, 14, 30},
+        {"m_demo", nullptr, nullptr, 200, 14, 30}, // clear of the credits and the title lettering
         {"mission", "m_mission_fmt", "29", 12, 18, 0},
         {"m_keys", "m_keys_fmt", "3", 196, 16, 0},
         {"m_won", nullptr, nullptr, 60, 18, 0},
