@@ -234,6 +234,13 @@ S3mSong compose(const Score& s) {
 
 } // namespace
 
+std::vector<std::string> song_files() {
+    std::vector<std::string> out;
+    for (const Score& s : scores())
+        out.push_back(s.file);
+    return out;
+}
+
 std::vector<SongFile> make_songs() {
     std::vector<SongFile> out;
     for (const Score& s : scores())

@@ -17,6 +17,9 @@ struct SongFile {
 
 std::vector<SongFile> make_songs();
 
+// The data paths of the songs make_songs() writes, without composing them.
+std::vector<std::string> song_files();
+
 // The instruments, in the order songs refer to them (1-based in patterns).
 enum Instrument {
     kLead = 1, // soft pulse wave, looped
