@@ -326,7 +326,7 @@ Image8 volcano_sky() {
         const float n = fractal(u, v, 4, 5, 801);
         const float glow = fractal(u, v, 2, 3, 802);
         const float c = std::clamp((n - 0.4f) * 3.0f, 0.0f, 1.0f);
-        if (c <= 0.0f) return sh(R_RED, 1 + glow * 4 + speck(x, y, 803) * 0.8f);
+        if (c <= 0.0f) return sh(R_RED, 1 + glow * 2.5f + speck(x, y, 803) * 0.8f);
         if (c < 0.15f) return sh(R_LAVA, 1 + glow * 2 + speck(x, y, 805) * 0.8f);
         return sh(R_GREY, 2 + c * 4 + glow * 2 + speck(x, y, 804) * 0.8f);
     });
@@ -375,10 +375,10 @@ Image8 dusk_sky() {
         const float n = fractal(u, v, 3, 5, 901);
         const float w = streaks(u, v, 2, 8, 3, 902);
         const float c = std::clamp((n * 0.6f + w * 0.4f - 0.46f) * 3.5f, 0.0f, 1.0f);
-        if (c <= 0.0f) return sh(R_PURPLE, 6 + speck(x, y, 903) * 0.8f);
-        if (c < 0.12f) return sh(R_GOLD, 11 + speck(x, y, 904));
-        if (c < 0.35f) return sh(R_RED, 8 - (c - 0.12f) * 10 + speck(x, y, 905));
-        return sh(R_PURPLE, 4 - (c - 0.35f) * 2 + speck(x, y, 906) * 0.8f);
+        if (c <= 0.0f) return sh(R_PURPLE, 8 + n * 2 + speck(x, y, 903) * 0.8f);
+        if (c < 0.08f) return sh(R_GOLD, 12 + speck(x, y, 904) * 0.8f);
+        if (c < 0.2f) return sh(R_RED, 10 + speck(x, y, 905) * 0.8f);
+        return sh(R_PURPLE, 6 - c * 2 + speck(x, y, 906) * 0.8f);
     });
 }
 
