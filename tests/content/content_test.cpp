@@ -11,6 +11,7 @@
 #include "tools/content/models/models.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
+#include "tools/content/world/landscapes.h"
 #include "tools/content/world/world.h"
 
 #include "temp_dir.h"
@@ -316,9 +317,16 @@ TEST(ContentWorld, ShowcaseHoldsEveryObjectTypeOnTheGround) {
         EXPECT_LT(o.x, (m.w - 1) * m.cell);
         EXPECT_LT(o.z, (m.h - 1) * m.cell);
     }
+    // Every model type stands on the valley's showcase or on the showcase of
+    // the landscape it belongs to.
+    std::map<int, int> anywhere = count;
+    for (const Landscape& l : landscapes())
+        if (!l.def_file.empty())
+            for (const auto& o : landscape_showcase(l, types).objects)
+                anywhere[o.type]++;
     for (const auto& [n, t] : types) {
         if (t.category == 0) {
-            EXPECT_GE(count[n], 1) << "type " << n << " is not placed";
+            EXPECT_GE(anywhere[n], 1) << "type " << n << " is not placed";
         }
     }
     EXPECT_EQ(count[1], 1);

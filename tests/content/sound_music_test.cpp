@@ -123,7 +123,8 @@ TEST_F(ContentAudio, SongsLastAMinuteAndAgreeWithASecondPlayer) {
     for (const SongFile& s : songs)
         names.insert(s.file);
     for (const char* n : {"music\\mission1.s3m", "music\\mission2.s3m", "music\\mission3.s3m",
-                          "music\\attract.s3m"})
+                          "music\\attract.s3m", "music\\desert.s3m", "music\\snow.s3m",
+                          "music\\volcano.s3m", "music\\marsh.s3m"})
         EXPECT_EQ(names.count(n), 1u) << n;
     const bool openmpt = kwtest::run("command -v openmpt123 >/dev/null && echo y") == "y\n";
     for (const SongFile& s : songs) {
