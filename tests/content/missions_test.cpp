@@ -313,6 +313,16 @@ TEST(MissionFiles, AGoodFileReadsIntoItsMission) {
     EXPECT_EQ(m.texts.size(), languages().size());
 }
 
+// Mission files place things by name: every object type has one, and no
+// two share it.
+TEST(MissionFiles, EveryObjectTypeHasANameOfItsOwn) {
+    std::set<std::string> names;
+    for (const auto& [n, type] : make_object_types()) {
+        EXPECT_FALSE(type.name.empty()) << "type " << n << " (" << type.comment << ")";
+        EXPECT_TRUE(names.insert(type.name).second) << "type " << n << ": " << type.name;
+    }
+}
+
 TEST(MissionFiles, AMistakeNamesTheFileTheLineAndTheReason) {
     const struct Case {
         const char* find; // the lines of the good file that hold this text ...

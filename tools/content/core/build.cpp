@@ -12,10 +12,12 @@
 #include "tools/content/models/models.h"
 #include "tools/content/movie/intro.h"
 #include "tools/content/core/pcx_writer.h"
+#include "tools/content/pictures/landscape_pictures.h"
 #include "tools/content/pictures/textures.h"
 #include "tools/content/sound/effects.h"
 #include "tools/content/music/songs.h"
 #include "tools/content/shell/shell.h"
+#include "tools/content/world/landscapes.h"
 #include "tools/content/world/world.h"
 
 #include <algorithm>
@@ -87,6 +89,21 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("MOVIES\\INTRO.FLC", intro_movie(map, tex, pal))) return 0;
     for (const auto& [name, data] : mission_files(missions, types))
         if (!put(name, data)) return 0;
+
+    // The other landscapes: their pictures, definition files and showcases.
+    for (const Landscape& l : landscapes()) {
+        if (l.def_file.empty()) continue;
+        for (const auto& t : landscape_pictures(l.name).textures) {
+            if (!put(t.file, pcx_encode(t.img, pal))) return 0;
+            summary.pictures++;
+        }
+        const MapData show_map = landscape_showcase(l, types);
+        const std::string def = landscape_def(l), show_def = landscape_showcase_def(l, show_map);
+        if (!put(l.def_file, Bytes(def.begin(), def.end())) ||
+            !put(l.showcase_def, Bytes(show_def.begin(), show_def.end())) ||
+            !put(l.showcase_map, map_encode(show_map, types)))
+            return 0;
+    }
 
     // The two fonts, the briefing pictures and the start-up palette.
     BuiltFont main_font, small_font;

@@ -1,4 +1,5 @@
-// The game's music: one song per mission and one for the attract mode,
+// The game's music: a song for each of the first missions and for the
+// landscapes (desert, snow, volcano, marsh), and one for the attract mode,
 // composed from the score data in songs.cpp and played by instruments
 // synthesised in instruments.cpp.
 #pragma once

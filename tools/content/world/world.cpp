@@ -115,6 +115,33 @@ std::map<int, ObjectType> make_object_types() {
         model_type(82, "ROCK", "boulder to climb on", 1, CYLINDER, STILL, 14, 9, 13, 0, 0, 0));
     add("fence", model_type(83, "FENCE", "fence section", 1, WALL, STILL, 40, 0, 20, 0, 0, 0));
     add("crate", model_type(84, "CRATE", "crate to climb on", 1, BOX, STILL, 24, 24, 20, 0, 0, 0));
+    // Scenery of the other landscapes (85 to 94). Reeds and dry bushes have
+    // no radius: the player walks through them.
+    add("tall_cactus", model_type(85, "TALLCACTUS", "tall cactus of the desert", 1, CYLINDER,
+                                  STILL, 5, 0, 40, 0, 0, 0));
+    add("snow_pine",
+        model_type(86, "SNOWPINE", "pine under snow", 1, CYLINDER, STILL, 5, 0, 58, 0, 0, 0));
+    add("reeds",
+        model_type(87, "REEDS", "reeds of the marsh", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
+    add("dead_tree",
+        model_type(88, "DEADTREE", "dead tree", 1, CYLINDER, STILL, 4, 0, 40, 0, 0, 0));
+    {
+        ObjectType t = model_type(89, "ROCK", "sandstone boulder to climb on", 1, CYLINDER, STILL,
+                                  14, 9, 13, 0, 0, 0);
+        t.rgba[0] = 1.0f, t.rgba[1] = 0.8f, t.rgba[2] = 0.58f;
+        add("sandstone", t);
+    }
+    add("snow_rock", model_type(90, "SNOWROCK", "snow-capped boulder to climb on", 1, CYLINDER,
+                                STILL, 14, 9, 13, 0, 0, 0));
+    {
+        ObjectType t = model_type(91, "ROCK", "basalt boulder to climb on", 1, CYLINDER, STILL, 14,
+                                  9, 13, 0, 0, 0);
+        t.rgba[0] = 0.42f, t.rgba[1] = 0.36f, t.rgba[2] = 0.36f;
+        add("basalt", t);
+    }
+    add("toadstool",
+        model_type(92, "TOADSTOOL", "giant toadstool", 1, CYLINDER, STILL, 4, 0, 21, 0, 0, 0));
+    add("dry_bush", model_type(93, "DRYBUSH", "dry bush", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
     add("crystal", model_type(95, "CRYSTAL", "spinning crystal", 1, CYLINDER, SPINNER, 7, 0, 30, 0,
                               0.02f, SHADOW_SMALL));
     add("stonepad", model_type(100, "STONEPAD", "sinking stepping stone", 1, CYLINDER, SINKING, 16,
