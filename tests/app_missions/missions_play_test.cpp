@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -90,30 +91,47 @@ class MissionsPlay : public ::testing::Test {
 };
 fs::path MissionsPlay::dir_;
 
+// The missions' key scripts: mission<LEVEL>_win.keys wins level LEVEL and
+// mission<LEVEL>_death.keys dies in it (the content tests make sure every
+// mission file has them), in level order.
+struct MissionScript {
+    int level;
+    std::string file;
+    bool wins;
+};
+std::vector<MissionScript> mission_scripts() {
+    std::vector<MissionScript> out;
+    const std::regex name("mission([0-9]+)_(win|death)\\.keys");
+    for (const auto& e : fs::directory_iterator(kScripts)) {
+        std::smatch m;
+        const std::string file = e.path().filename().string();
+        if (std::regex_match(file, m, name))
+            out.push_back({std::stoi(m[1].str()), file, m[2].str() == "win"});
+    }
+    std::sort(out.begin(), out.end(), [](const MissionScript& a, const MissionScript& b) {
+        return a.level != b.level ? a.level < b.level : a.file < b.file;
+    });
+    return out;
+}
+
 TEST_F(MissionsPlay, WinAndDangerScriptsOfEveryMission) {
-    const struct {
-        int level;
-        const char* script;
-        const char* expect;
-    } cases[] = {
-        {1, "mission1_win.keys", "keys_left 0 won 1 dead 0"},
-        {1, "mission1_death.keys", "energy 0 keys_left 3 won 0 dead 1"},
-        {2, "mission2_win.keys", "keys_left 0 won 1 dead 0"},
-        {2, "mission2_death.keys", "energy 0 keys_left 3 won 0 dead 1"},
-        {3, "mission3_win.keys", "keys_left 0 won 1 dead 0"},
-        {3, "mission3_death.keys", "energy 0 keys_left 3 won 0 dead 1"},
-        {29, "mission29_win.keys", "keys_left 0 won 1 dead 0"},
-    };
-    for (const auto& c : cases) {
+    const std::vector<MissionScript> scripts = mission_scripts();
+    EXPECT_GE(scripts.size(), 7u);
+    for (const MissionScript& c : scripts) {
+        // A danger script walks the player to death; a win script takes every key.
+        const char* expect = c.wins ? "keys_left 0 won 1 dead 0" : "won 0 dead 1";
         for (int gender : {0, 1}) {
-            Ran r = demo("run " + std::to_string(c.level) + " " + script(c.script) + " --gender " +
+            Ran r = demo("run " + std::to_string(c.level) + " " + script(c.file) + " --gender " +
                          std::to_string(gender));
-            EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
-            EXPECT_EQ(r.err, "") << c.script;
+            EXPECT_EQ(r.status, 0) << c.file << "\n" << r.err;
+            EXPECT_EQ(r.err, "") << c.file;
             const std::string line = last_line(r.out);
             EXPECT_EQ(line.rfind("level " + std::to_string(c.level) + " steps ", 0), 0u) << line;
-            EXPECT_NE(line.find(c.expect), std::string::npos)
-                << c.script << " gender " << gender << ": " << line;
+            EXPECT_NE(line.find(expect), std::string::npos)
+                << c.file << " gender " << gender << ": " << line;
+            if (!c.wins) {
+                EXPECT_NE(line.find("energy 0 "), std::string::npos) << line;
+            }
         }
     }
 }
@@ -123,11 +141,13 @@ TEST_F(MissionsPlay, EveryLanguageOffersTheSameMissions) {
     // same keys give the same game whatever the language.
     std::string reference;
     for (const char* lang : {"ENG", "FRA", "DEU", "ESP", "ITA", "POR"}) {
-        for (const char* level : {"1", "2", "3", "29"}) {
-            Ran r = demo(std::string("run ") + level + " " + script("mission29_win.keys") +
-                         " --language " + lang);
+        for (const MissionScript& m : mission_scripts()) {
+            if (!m.wins) continue;
+            const std::string level = std::to_string(m.level);
+            Ran r =
+                demo("run " + level + " " + script("mission29_win.keys") + " --language " + lang);
             EXPECT_EQ(r.status, 0) << lang << " level " << level << "\n" << r.err;
-            if (std::string(level) == "29") {
+            if (level == "29") {
                 if (reference.empty()) reference = r.out;
                 EXPECT_EQ(r.out, reference) << lang;
             }

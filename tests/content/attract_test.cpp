@@ -6,6 +6,9 @@
 #include "tools/content/attract/attract.h"
 #include "tools/content/core/build.h"
 #include "tools/content/install/install_files.h"
+#include "tools/content/missions/missions.h"
+#include "tools/content/music/songs.h"
+#include "tools/content/world/world.h"
 
 #include "app/demo.h"
 #include "app/demo_file.h"
@@ -64,6 +67,16 @@ std::string read_member(const std::string& name) {
     return bytes;
 }
 
+// The missions the data was built from.
+std::vector<Mission> missions() {
+    std::vector<Mission> out;
+    std::string error;
+    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
+              1)
+        << error;
+    return out;
+}
+
 int g_over = 0;
 void count_over() { g_over++; }
 
@@ -96,7 +109,7 @@ TEST_F(AttractData, ListLoadsAndTheArchiveHoldsEveryEntry) {
     ASSERT_GT(wt_io_get_string("Application", "DMOFile", list_file, sizeof list_file, "DATA\\TEXTS.TXT"), 0);
     demo_list* list = demo_list_load(list_file, "Demos");
     ASSERT_NE(list, nullptr) << list_file;
-    const std::vector<AttractEntry>& expected = attract_entries();
+    const std::vector<AttractEntry> expected = attract_entries(missions());
     ASSERT_EQ(list->count, static_cast<int>(expected.size()));
     int credits = 0;
     for (int i = 0; i < list->count; i++) {
@@ -134,7 +147,7 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
     }
     fs::copy_file(kGame / "RESOURCE.DAT", "RESOURCE.DAT");
     const std::string demo_tool = (kBuild / "bin" / "kwendo-demo").string();
-    for (const std::string& name : attract_demo_files()) {
+    for (const std::string& name : attract_demo_files(missions())) {
         SCOPED_TRACE(name);
         std::string path = name;
         for (char& c : path)

@@ -11,6 +11,7 @@
 #include "tools/content/models/models.h"
 #include "tools/content/core/pcx_writer.h"
 #include "tools/content/pictures/textures.h"
+#include "tools/content/world/landscapes.h"
 #include "tools/content/world/world.h"
 
 #include "temp_dir.h"
@@ -316,9 +317,16 @@ TEST(ContentWorld, ShowcaseHoldsEveryObjectTypeOnTheGround) {
         EXPECT_LT(o.x, (m.w - 1) * m.cell);
         EXPECT_LT(o.z, (m.h - 1) * m.cell);
     }
+    // Every model type stands on the valley's showcase or on the showcase of
+    // the landscape it belongs to.
+    std::map<int, int> anywhere = count;
+    for (const Landscape& l : landscapes())
+        if (!l.def_file.empty())
+            for (const auto& o : landscape_showcase(l, types).objects)
+                anywhere[o.type]++;
     for (const auto& [n, t] : types) {
         if (t.category == 0) {
-            EXPECT_GE(count[n], 1) << "type " << n << " is not placed";
+            EXPECT_GE(anywhere[n], 1) << "type " << n << " is not placed";
         }
     }
     EXPECT_EQ(count[1], 1);
@@ -442,7 +450,9 @@ TEST_F(ContentTest, InspectorLoadsTheShowcaseDefinitionCleanly) {
         EXPECT_NE(out.find("object_type " + std::to_string(n) + " "), std::string::npos) << n;
 }
 
-TEST_F(ContentTest, InspectorFindsEveryModelTypeOnTheShowcaseMap) {
+// Every model type stands on the valley's showcase or, for the scenery of
+// another landscape, on that landscape's showcase.
+TEST_F(ContentTest, InspectorFindsEveryModelTypeOnTheShowcaseMaps) {
     if (!have_tool("kwendo-inspect") ||
         run(kBin + "kwendo-inspect 2>&1").find("map") == std::string::npos)
         GTEST_SKIP() << "kwendo-inspect map is not built";
@@ -450,9 +460,14 @@ TEST_F(ContentTest, InspectorFindsEveryModelTypeOnTheShowcaseMap) {
     int rc = 0;
     std::string out = run(kBin + "kwendo-inspect map '" + tree + "/DATA/SHOWCASE.MAP' 2>&1", &rc);
     EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("texture 9 LAVA"), std::string::npos) << out;
+    for (const Landscape& l : landscapes()) {
+        if (l.def_file.empty()) continue;
+        out += run(kBin + "kwendo-inspect map '" + data_path(tree, l.showcase_map) + "' 2>&1", &rc);
+        EXPECT_EQ(rc, 0) << l.showcase_map;
+    }
     for (const auto& [n, t] : make_object_types()) {
         if (t.category != 0) continue;
         EXPECT_NE(out.find("type " + std::to_string(n) + " objects"), std::string::npos) << n;
     }
-    EXPECT_NE(out.find("texture 9 LAVA"), std::string::npos) << out;
 }

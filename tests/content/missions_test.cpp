@@ -1,20 +1,25 @@
 // The missions of the content builder: the engine's own readers accept every
-// mission file without a report, each mission has what a mission needs, the
-// missions together use every object behaviour, the levels files of the
-// six languages describe the same missions, and each mission's solid
-// background colour matches its sky.
+// mission's files without a report, each mission has what a mission needs and
+// its key scripts, the missions together use every object behaviour, the
+// levels files of the six languages describe the same missions, each
+// mission's solid background colour matches its sky, and a mission file with
+// a mistake is refused with its file, line and reason.
 #include "tools/content/core/build.h"
 #include "tools/content/missions/missions.h"
+#include "tools/content/music/songs.h"
 #include "tools/content/text/texts.h"
 #include "tools/content/world/world.h"
 
+#include "temp_dir.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -47,6 +52,16 @@ bool split_crlf(const std::string& text, std::vector<std::string>& lines) {
     return true;
 }
 
+// The missions of the source tree, as the builder reads them.
+std::vector<Mission> missions() {
+    std::vector<Mission> out;
+    std::string error;
+    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
+              1)
+        << error;
+    return out;
+}
+
 } // namespace
 
 TEST(Missions, EngineReadsEveryMissionFileWithoutReport) {
@@ -56,7 +71,8 @@ TEST(Missions, EngineReadsEveryMissionFileWithoutReport) {
     BuildSummary summary;
     std::string error;
     ASSERT_EQ(build_content(dir.string(), summary, error), 1) << error;
-    for (const MissionPlan& m : mission_plans()) {
+    for (const Mission& mission : missions()) {
+        const MissionPlan& m = mission.plan;
         for (const std::string& kind : {std::string("def"), std::string("map")}) {
             const std::string& file = kind == "def" ? m.def_file : m.map_file;
             int status = -1;
@@ -82,8 +98,19 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
     const auto types = make_object_types();
     std::set<int> behaviours;
     bool fixed_heading = false, busiest = false;
-    for (const MissionPlan& plan : mission_plans()) {
+    const std::vector<Mission> all_missions = missions();
+    ASSERT_FALSE(all_missions.empty());
+    for (const Mission& mission : all_missions) {
+        const MissionPlan& plan = mission.plan;
         SCOPED_TRACE(plan.title);
+        // Its key scripts: one that wins it and, for a mission of the menu,
+        // one that walks into danger (tests/app_missions plays them).
+        const fs::path scripts = fs::path(default_missions_dir()) / "scripts";
+        const std::string n = std::to_string(plan.level);
+        EXPECT_TRUE(fs::exists(scripts / ("mission" + n + "_win.keys")));
+        if (plan.level != 29) {
+            EXPECT_TRUE(fs::exists(scripts / ("mission" + n + "_death.keys")));
+        }
         MapData map = mission_map(plan);
         std::map<int, int> count;
         for (const MapObject& o : map.objects) {
@@ -132,17 +159,21 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
     for (int b : {1, 5, 10, 11, 13, 20, 30, 40, 45, 95, 99})
         EXPECT_TRUE(behaviours.count(b)) << "no object of movement type " << b;
     std::set<int> all;
-    for (const MissionPlan& plan : mission_plans())
-        for (const Placement& p : plan.objects)
+    for (const Mission& mission : all_missions)
+        for (const Placement& p : mission.plan.objects)
             all.insert(p.type);
     EXPECT_TRUE(all.count(297) && all.count(298)) << "both kinds of energy";
 }
 
 TEST(Missions, LevelsFilesDescribeTheSameMissionsInEveryLanguage) {
+    const std::vector<Mission> all = missions();
+    std::set<int> levels;
+    for (const Mission& m : all)
+        levels.insert(m.plan.level);
     std::vector<std::string> reference; // the language-independent lines of the first file
     for (const LanguageInfo& lang : languages()) {
         SCOPED_TRACE(lang.abbreviation);
-        std::string text = levels_file_text(lang.abbreviation);
+        std::string text = levels_file_text(all, lang.abbreviation);
         std::vector<std::string> lines;
         ASSERT_TRUE(split_crlf(text, lines)) << "every line ends in CR LF";
         std::vector<std::string> fixed;
@@ -171,7 +202,7 @@ TEST(Missions, LevelsFilesDescribeTheSameMissionsInEveryLanguage) {
                 cmd.rfind("SOLID_", 0) == 0)
                 fixed.push_back(l);
         }
-        EXPECT_EQ(named, (std::set<int>{1, 2, 3, 29}));
+        EXPECT_EQ(named, levels);
         for (auto [lvl, n] : messages) {
             EXPECT_GE(n, 1) << "level " << lvl;
             EXPECT_LE(n, 20) << "level " << lvl;
@@ -184,9 +215,202 @@ TEST(Missions, LevelsFilesDescribeTheSameMissionsInEveryLanguage) {
             EXPECT_EQ(fixed, reference);
     }
     // Texts are single-byte: French has its accented letters as Windows-1252 bytes.
-    EXPECT_NE(levels_file_text("FRA").find("\xE9"), std::string::npos);
-    EXPECT_EQ(levels_file_text("FRA").find("\xC3\xA9"), std::string::npos);
-    EXPECT_TRUE(levels_file_text("XXX").empty());
+    EXPECT_NE(levels_file_text(all, "FRA").find("\xE9"), std::string::npos);
+    EXPECT_EQ(levels_file_text(all, "FRA").find("\xC3\xA9"), std::string::npos);
+    EXPECT_TRUE(levels_file_text(all, "XXX").empty());
+}
+
+namespace {
+
+// A small mission that the reader takes; each case below plants one mistake.
+const char* const kGoodMission = R"(level = 5
+title = "Test mission"
+definition_file = "DATA\\TEST5.DEF"
+map_file = "DATA\\TEST5.MAP"
+music = "music\\mission1.s3m"
+
+[colours]
+fog = [0.5, 0.5, 0.5]
+background = [10, 20, 30]
+
+[briefing]
+sky = "sky"
+hills = "grass"
+ground = "earth"
+seed = 1
+
+[landscape]
+size = 16
+seed = 7
+hills = [
+  { x = 4, z = 4, radius = 2, height = 10 },
+]
+
+[placement]
+objects = [
+  { type = "start", x = 8, z = 12, heading = "north" },
+  { type = "key", x = 8, z = 10 },
+  { type = "gate", x = 8, z = 7, heading = "north" },
+  { type = "partner", x = 8, z = 4, heading = "south" },
+  { type = "hedgehog", x = 3, z = 10, waypoint_type = "hedgehog_flag", waypoints = [[3, 9], [5, 9], [5, 11]] },
+]
+
+[text.ENG]
+name = "Test"
+goals = ["Take the key."]
+[text.FRA]
+name = "Essai"
+goals = ["Prends la clé."]
+[text.DEU]
+name = "Probe"
+goals = ["Nimm den Schlüssel."]
+[text.ESP]
+name = "Prueba"
+goals = ["Toma la llave."]
+[text.ITA]
+name = "Prova"
+goals = ["Prendi la chiave."]
+[text.POR]
+name = "Teste"
+goals = ["Apanha a chave."]
+)";
+
+// The line number (1-based) of the first line of `text` holding `needle`, 0 if none.
+int line_holding(const std::string& text, const std::string& needle) {
+    std::istringstream in(text);
+    std::string l;
+    for (int n = 1; std::getline(in, l); n++)
+        if (l.find(needle) != std::string::npos) return n;
+    return 0;
+}
+
+void save_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+TEST(MissionFiles, AGoodFileReadsIntoItsMission) {
+    kwtest::TempDir dir("mission-good");
+    save_file("mission05.toml", kGoodMission);
+    std::vector<Mission> out;
+    std::string error;
+    ASSERT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 1) << error;
+    ASSERT_EQ(out.size(), 1u);
+    const Mission& m = out[0];
+    EXPECT_EQ(m.plan.level, 5);
+    EXPECT_EQ(m.plan.size, 16);
+    EXPECT_EQ(m.plan.cell, 20); // left at its default
+    EXPECT_EQ(m.background, (std::array<int, 3>{10, 20, 30}));
+    // The hedgehog's waypoints follow it, as objects of their type.
+    ASSERT_EQ(m.plan.objects.size(), 8u);
+    EXPECT_EQ(m.plan.objects[4].type, 230);
+    EXPECT_EQ(m.plan.objects[5].type, 191);
+    EXPECT_EQ(m.plan.objects[7].cx, 5);
+    EXPECT_FLOAT_EQ(m.plan.objects[3].heading, 3.14159265f);
+    // Texts become Windows-1252.
+    EXPECT_EQ(m.texts.at("FRA").goals.at(0), "Prends la cl\xE9.");
+    EXPECT_EQ(m.texts.size(), languages().size());
+}
+
+// Mission files place things by name: every object type has one, and no
+// two share it.
+TEST(MissionFiles, EveryObjectTypeHasANameOfItsOwn) {
+    std::set<std::string> names;
+    for (const auto& [n, type] : make_object_types()) {
+        EXPECT_FALSE(type.name.empty()) << "type " << n << " (" << type.comment << ")";
+        EXPECT_TRUE(names.insert(type.name).second) << "type " << n << ": " << type.name;
+    }
+}
+
+TEST(MissionFiles, AMistakeNamesTheFileTheLineAndTheReason) {
+    const struct Case {
+        const char* find; // the lines of the good file that hold this text ...
+        const char* with; // ... are replaced by this (empty: they go)
+        const char* at;   // the reported line holds this text (after the change)
+        const char* reason;
+    } cases[] = {
+        // objects
+        {"type = \"key\"", "  { type = \"wolff\", x = 8, z = 10 },", "wolff",
+         "unknown object type \"wolff\""},
+        {"type = \"key\"", "  { type = 4000, x = 8, z = 10 },", "4000", "unknown object type 4000"},
+        {"type = \"key\"", "  { type = \"key\", x = 8, z = 15.5 },", "15.5",
+         "lies off the 16 x 16 map"},
+        {"type = \"key\"", "  { type = \"key\", x = 8, z = 10, colour = 3 },", "colour = 3",
+         "unknown field \"colour\""},
+        {"type = \"start\"", "", "[placement]", "exactly one start"},
+        {"type = \"partner\"", "", "[placement]", "exactly one partner"},
+        {"type = \"key\"", "", "[placement]", "at least one key"},
+        {"type = \"gate\"", "", "[placement]", "needs a barrier"},
+        {"objects = [",
+         "herds = [{ type = \"wolf\", count = 130, x = [2, 14], z = [2, 6] }]\nobjects = [",
+         "[placement]", "134 objects act"},
+        {"waypoints = ", "  { type = \"hedgehog\", x = 3, z = 10 },", "\"hedgehog\"",
+         "finds no waypoint"},
+        {"waypoints = ",
+         "  { type = \"hedgehog\", x = 3, z = 10, waypoint_type = \"hedgehog_flag\", "
+         "waypoints = [[5, 11], [3, 9], [5, 9]] },",
+         "\"hedgehog\"", "would visit its waypoints as [3, 9] [5, 9] [5, 11]"},
+        // the mission's fields
+        {"level = 5", "level = 30", "level = 30", "\"level\" must be 1 to 29"},
+        {"music = ", "music = \"music\\\\mission99.s3m\"", "music =", "no song is called"},
+        {"sky = \"sky\"", "sky = \"mauve\"", "mauve", "unknown colour \"mauve\""},
+        {"background", "background = [10, 20]", "background", "a list of 3 numbers"},
+        {"[colours]", "[colours", "[colours", ""},
+        // texts
+        {"name = \"Essai\"", "", "[text.FRA]", "\"name\" is missing"},
+        {"[text.POR]\nname = \"Teste\"\ngoals", "", "[text.ENG]", "no text in [text.POR]"},
+        {"[text.POR]", "[text.XYZ]", "[text.XYZ]", "unknown language \"XYZ\""},
+        {"name = \"Probe\"", "name = \"Eine viel zu lange Probe mit Namen\"", "viel zu lange",
+         "is 34 letters long; the briefing shows at most 30"},
+        {"goals = [\"Toma", "goals = [\"Toma la llave y luego corre sin parar hasta la puerta.\"]",
+         "corre sin parar", "is 54 letters long; a goal line holds at most 44"},
+        {"goals = [\"Prendi", "goals = [\"Prendi la chiave \xE2\x86\x92\"]", "Prendi",
+         "outside the game's code page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + " -> " + c.with);
+        kwtest::TempDir dir("mission-bad");
+        std::string text = kGoodMission;
+        const size_t at = text.find(c.find);
+        ASSERT_NE(at, std::string::npos);
+        const size_t begin = text.rfind('\n', at) + 1;
+        const size_t end = text.find('\n', at + std::strlen(c.find));
+        text.replace(begin, end + 1 - begin, *c.with ? std::string(c.with) + "\n" : "");
+        save_file("mission05.toml", text);
+        std::vector<Mission> out;
+        std::string error;
+        ASSERT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 0);
+        const std::string where =
+            "./mission05.toml:" + std::to_string(line_holding(text, c.at)) + ": ";
+        EXPECT_EQ(error.rfind(where, 0), 0u) << error << "\nexpected at " << where;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(MissionFiles, MistakesBetweenFilesNameTheSecondFile) {
+    // The same level twice, and an attract demo without its key script.
+    kwtest::TempDir dir("mission-twice");
+    std::string other = kGoodMission;
+    other.replace(other.find("TEST5.DEF"), 9, "OTHER.DEF");
+    other.replace(other.find("TEST5.MAP"), 9, "OTHER.MAP");
+    save_file("a.toml", kGoodMission);
+    save_file("b.toml", other);
+    std::vector<Mission> out;
+    std::string error;
+    EXPECT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 0);
+    EXPECT_EQ(error, "./b.toml:1: level 5 is already used by ./a.toml");
+
+    fs::remove("b.toml");
+    save_file("a.toml", std::string(kGoodMission) + "[attract]\ndemo_time = 30000\n");
+    EXPECT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 0);
+    EXPECT_NE(
+        error.find("./a.toml:1: the attract demo needs the key script ./scripts/attract5.keys"),
+        std::string::npos)
+        << error;
+    fs::create_directory("scripts");
+    save_file("scripts/attract5.keys", "10 up\n");
+    EXPECT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 1) << error;
 }
 
 // With the sky switched off the game fills the background with the level's
@@ -195,10 +419,12 @@ TEST(Missions, LevelsFilesDescribeTheSameMissionsInEveryLanguage) {
 TEST(Missions, SolidColourOfEachMissionIsTheAverageOfItsSky) {
     const TextureSet tex = make_textures();
     const std::string base = base_def(tex, {}, {});
+    const std::vector<Mission> all = missions();
+    ASSERT_FALSE(all.empty());
     std::map<int, std::array<int, 3>> solid;
     {
         std::vector<std::string> lines;
-        ASSERT_TRUE(split_crlf(levels_file_text("ENG"), lines));
+        ASSERT_TRUE(split_crlf(levels_file_text(all, "ENG"), lines));
         int level = -1;
         for (const std::string& l : lines) {
             std::istringstream in(l);
@@ -223,8 +449,9 @@ TEST(Missions, SolidColourOfEachMissionIsTheAverageOfItsSky) {
         }
         return sky;
     };
-    for (const MissionPlan& plan : mission_plans()) {
-        SCOPED_TRACE(plan.title);
+    for (const Mission& mission : all) {
+        const MissionPlan& plan = mission.plan;
+        SCOPED_TRACE(mission.source);
         const std::string def = mission_def(plan);
         std::string sky = sky_of(def);
         if (sky.empty() && def.find("LOAD DATA\\BASE.DEF") != std::string::npos) sky = sky_of(base);

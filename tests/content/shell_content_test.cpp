@@ -5,6 +5,7 @@
 #include "tools/content/missions/missions.h"
 #include "tools/content/models/model_picture.h"
 #include "tools/content/models/models.h"
+#include "tools/content/music/songs.h"
 #include "tools/content/world/world.h"
 
 #include "test_command.h"
@@ -22,6 +23,16 @@
 using namespace content;
 
 namespace {
+
+// The missions of the source tree, as the builder reads them.
+std::vector<Mission> shipped_missions() {
+    std::vector<Mission> out;
+    std::string error;
+    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
+              1)
+        << error;
+    return out;
+}
 
 std::map<std::string, std::string> keys_of(const std::vector<TextSection>& all,
                                            const std::string& name) {
@@ -143,8 +154,9 @@ TEST(ShellContent, SectionsForEveryLanguageMergeWithoutClashes) {
 }
 
 TEST(ShellContent, PicturesAndManualsAreWrittenForEveryLanguage) {
+    const std::vector<Mission> missions = shipped_missions();
     std::map<std::string, Bytes> files;
-    for (ShellFile& f : shell_files(game_palette()))
+    for (ShellFile& f : shell_files(game_palette(), missions))
         files[f.name] = f.data;
     for (const LanguageInfo& l : languages()) {
         std::string name = std::string("HELP\\KWENDO_") + l.abbreviation + ".HTM";
@@ -153,7 +165,7 @@ TEST(ShellContent, PicturesAndManualsAreWrittenForEveryLanguage) {
         EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
         EXPECT_NE(html.find("F4"), std::string::npos);
         if (std::string(l.abbreviation) != "ENG") {
-            EXPECT_NE(html, help_manual("ENG")) << name;
+            EXPECT_NE(html, help_manual("ENG", missions)) << name;
         }
     }
     EXPECT_TRUE(files.count("HELP\\KWENDO.HTM"));
@@ -182,14 +194,15 @@ TEST(ShellContent, PicturesAndManualsAreWrittenForEveryLanguage) {
 // entry written for it, every picture it shows written beside it as a PNG of
 // something, and every mission of the Missions menu listed.
 TEST(ShellContent, GuideCoversTheWorldInEveryLanguage) {
+    const std::vector<Mission> shipped = shipped_missions();
     std::map<std::string, Bytes> files;
-    for (ShellFile& f : shell_files(game_palette()))
+    for (ShellFile& f : shell_files(game_palette(), shipped))
         files[f.name] = f.data;
     const auto types = make_object_types();
     EXPECT_EQ(help_types_without_text(types), std::vector<int>{});
     size_t missions = 0;
-    for (const MissionPlan& m : mission_plans())
-        if (m.level < 29) ++missions;
+    for (const Mission& m : shipped)
+        if (m.plan.level < 29) ++missions;
     std::set<std::string> checked;
     for (const LanguageInfo& l : languages()) {
         SCOPED_TRACE(l.abbreviation);

@@ -122,8 +122,14 @@ TEST_F(ContentAudio, SongsLastAMinuteAndAgreeWithASecondPlayer) {
     std::set<std::string> names, images;
     for (const SongFile& s : songs)
         names.insert(s.file);
-    for (const char* n : {"music\\mission1.s3m", "music\\mission2.s3m", "music\\mission3.s3m",
-                          "music\\attract.s3m"})
+    // The title music, the songs of the landscapes and every song a mission
+    // plays (the mission reader refuses a song no score makes; the attract
+    // list plays the title song).
+    for (const char* n : {"music\\attract.s3m", "music\\desert.s3m", "music\\snow.s3m",
+                          "music\\volcano.s3m", "music\\marsh.s3m"})
+        EXPECT_EQ(names.count(n), 1u) << n;
+    EXPECT_EQ(song_files().size(), songs.size());
+    for (const std::string& n : song_files())
         EXPECT_EQ(names.count(n), 1u) << n;
     const bool openmpt = kwtest::run("command -v openmpt123 >/dev/null && echo y") == "y\n";
     for (const SongFile& s : songs) {

@@ -3,7 +3,9 @@
 // language file, the font check and the prefix check of the string files.
 #include "tools/content/fonts/fonts.h"
 #include "tools/content/missions/missions.h"
+#include "tools/content/music/songs.h"
 #include "tools/content/text/game_texts.h"
+#include "tools/content/world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +39,22 @@ std::map<std::string, std::map<std::string, std::string>> parse(const std::strin
     return out;
 }
 
+// The missions of the source tree, as the builder reads them.
+std::vector<Mission> shipped_missions() {
+    std::vector<Mission> out;
+    std::string error;
+    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
+              1)
+        << error;
+    return out;
+}
+
 class GameTexts : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         std::string error;
         ASSERT_EQ(build_main_font(font, error), 1) << error;
-        ASSERT_EQ(make_game_texts(font, files, sections, error), 1) << error;
+        ASSERT_EQ(make_game_texts(font, shipped_missions(), files, sections, error), 1) << error;
     }
     static const TextFile* file(const std::string& name) {
         for (const TextFile& f : files)
@@ -162,9 +174,11 @@ TEST(GoalPanel, BriefingLinesThatDoNotFitThePanelStopTheBuild) {
     EXPECT_GE(p.first_y, p.y + p.frame);
 
     // Every mission's briefing in every language fits.
+    const std::vector<Mission> missions = shipped_missions();
+    ASSERT_FALSE(missions.empty());
     for (const LanguageInfo& lang : languages()) {
-        const auto briefings = mission_briefings(lang.abbreviation);
-        EXPECT_EQ(briefings.size(), 4u) << lang.abbreviation;
+        const auto briefings = mission_briefings(missions, lang.abbreviation);
+        EXPECT_EQ(briefings.size(), missions.size()) << lang.abbreviation;
         for (const MissionBriefing& b : briefings)
             EXPECT_EQ(check_goal_lines(small, lang.abbreviation, b.lines, error), 1) << error;
     }

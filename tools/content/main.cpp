@@ -1,4 +1,4 @@
-// kwendo-content OUTDIR [--pack-demos] [--install-files DIR]: writes the
+// kwendo-content OUTDIR [--pack-demos] [--install-files DIR] [--missions DIR]: writes the
 // game's pictures, models, definition files, missions, texts, sounds, music
 // and the attract mode's list under OUTDIR, deterministically, and packs them
 // into OUTDIR/RESOURCE.DAT.
@@ -6,6 +6,8 @@
 //                         recorded into OUTDIR beforehand (kwendo-demo record)
 //   --install-files DIR   also writes the desktop entry, the icons and the list
 //                         of the data files into DIR, for an installation
+//   --missions DIR        reads the mission files (*.toml) from DIR instead of
+//                         tools/content/missions of the source tree
 #include "tools/content/core/build.h"
 
 #include <cstdio>
@@ -14,7 +16,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: kwendo-content OUTDIR [--pack-demos] [--install-files DIR]\n");
+    std::fprintf(
+        stderr,
+        "usage: kwendo-content OUTDIR [--pack-demos] [--install-files DIR] [--missions DIR]\n");
     return 2;
 }
 
@@ -30,6 +34,9 @@ int main(int argc, char** argv) {
         } else if (a == "--install-files") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage();
             options.install_dir = argv[++i];
+        } else if (a == "--missions") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage();
+            options.missions_dir = argv[++i];
         } else if (a.empty() || a[0] == '-' || !outdir.empty()) {
             return usage();
         } else {

@@ -10,30 +10,31 @@
 
 namespace content {
 
-const std::vector<AttractEntry>& attract_entries() {
+std::vector<AttractEntry> attract_entries(const std::vector<Mission>& missions) {
     // A music entry only changes the music, so it lasts no time. The movie
     // and the demos end by themselves (the movie after its frames and fade,
     // a demo when its recorded steps run out); their times are upper bounds
     // well above the intro's 11.2 s and the demos' 7 to 31 s of steps.
-    static const std::vector<AttractEntry> list = {
+    std::vector<AttractEntry> list = {
         {"music\\attract.s3m", kAttractMusic, 10},
         {"MOVIES\\INTRO.FLC", kAttractMovie, 15000},
         {"GFX\\TITLE.PCX", kAttractPicture, 6000},
-        {"DATA\\DEMO1.DAT", kAttractDemo, 30000},
-        {"GFX\\SPLASH.PCX", kAttractPicture, 5000},
-        {"DATA\\DEMO2.DAT", kAttractDemo, 30000},
-        {"DATA\\DEMO3.DAT", kAttractDemo, 30000},
-        {"GFX\\TITLE.PCX", kAttractPicture, 4000},
-        // The credits roll over the green valley with its own song; the
-        // title music comes back when the list starts again.
-        {"music\\mission1.s3m", kAttractMusic, 10},
-        {"DATA\\CREDITS.DAT", kAttractDemo, kCreditsTime},
     };
+    for (const Mission& m : missions) {
+        if (m.attract_time <= 0) continue;
+        list.push_back({attract_demo_file(m), kAttractDemo, m.attract_time});
+        if (!m.attract_picture.empty())
+            list.push_back({m.attract_picture, kAttractPicture, m.attract_picture_time});
+    }
+    // The credits roll over the green valley with its own song; the title
+    // music comes back when the list starts again.
+    list.push_back({"music\\mission1.s3m", kAttractMusic, 10});
+    list.push_back({"DATA\\CREDITS.DAT", kAttractDemo, kCreditsTime});
     return list;
 }
 
-std::string demo_list_text() {
-    const std::vector<AttractEntry>& list = attract_entries();
+std::string demo_list_text(const std::vector<Mission>& missions) {
+    const std::vector<AttractEntry> list = attract_entries(missions);
     TextSection s{"Demos", {{"NbDemos", std::to_string(list.size())}}};
     for (size_t i = 0; i < list.size(); ++i) {
         char n[8];
@@ -45,9 +46,9 @@ std::string demo_list_text() {
     return sections_text({s});
 }
 
-std::vector<std::string> attract_demo_files() {
+std::vector<std::string> attract_demo_files(const std::vector<Mission>& missions) {
     std::vector<std::string> out;
-    for (const AttractEntry& e : attract_entries())
+    for (const AttractEntry& e : attract_entries(missions))
         if (e.type == kAttractDemo) {
             bool seen = false;
             for (const std::string& f : out) seen = seen || f == e.file;

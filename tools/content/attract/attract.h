@@ -1,13 +1,15 @@
 // The attract mode's data: the demo list (DATA\DEMOS.TXT, section Demos) and
 // its title picture. The list cycles the title music, the intro movie, the
-// title picture and a recorded demo of each mission, ending with a longer
-// demo that shows the credits to the first mission's song. The demo files
+// title picture and a recorded demo of each mission that asks for one (with
+// the picture its mission file shows after it), ending with a longer demo
+// that shows the credits to the first mission's song. The demo files
 // themselves are recorded by the build with kwendo-demo from the key scripts
 // in missions/scripts (see tools/content/CMakeLists.txt);
 // attract_demo_files() names them.
 #pragma once
 
 #include "tools/content/core/pcx_writer.h"
+#include "tools/content/missions/missions.h"
 #include "tools/content/text/texts.h"
 
 #include <string>
@@ -26,13 +28,13 @@ struct AttractEntry {
 };
 
 // The demo list in play order.
-const std::vector<AttractEntry>& attract_entries();
+std::vector<AttractEntry> attract_entries(const std::vector<Mission>& missions);
 
 // The list as the string file DATA\DEMOS.TXT (section Demos).
-std::string demo_list_text();
+std::string demo_list_text(const std::vector<Mission>& missions);
 
 // The data names of the demo files the list plays (recorded by the build).
-std::vector<std::string> attract_demo_files();
+std::vector<std::string> attract_demo_files(const std::vector<Mission>& missions);
 
 // The title picture GFX\TITLE.PCX (320 x 240): the splash landscape with the
 // game's name. 0 with a message when the name cannot be drawn.

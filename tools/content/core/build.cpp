@@ -12,12 +12,15 @@
 #include "tools/content/models/models.h"
 #include "tools/content/movie/intro.h"
 #include "tools/content/core/pcx_writer.h"
+#include "tools/content/pictures/landscape_pictures.h"
 #include "tools/content/pictures/textures.h"
 #include "tools/content/sound/effects.h"
 #include "tools/content/music/songs.h"
 #include "tools/content/shell/shell.h"
+#include "tools/content/world/landscapes.h"
 #include "tools/content/world/world.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #ifdef KWENDO_CONTENT_PACK
@@ -36,6 +39,14 @@ std::string data_path(const std::string& outdir, const std::string& name) {
 int build_content(const std::string& outdir, BuildSummary& summary, std::string& error,
                   const BuildOptions& options) {
     const Palette& pal = game_palette();
+    // The missions first: a mistake in a mission file stops the build before
+    // anything is written.
+    auto types = make_object_types();
+    std::vector<Mission> missions;
+    const std::string missions_dir =
+        options.missions_dir.empty() ? default_missions_dir() : options.missions_dir;
+    if (!load_missions(missions_dir, types, song_files(), missions, error)) return 0;
+
     std::vector<std::string> written; // what the archive holds
     auto put = [&](const std::string& name, const Bytes& data) {
         if (data.empty() || !write_file(data_path(outdir, name), data)) {
@@ -50,7 +61,7 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     summary.pictures++;
     if (!put("GFX\\FONT.PCX", pcx_encode(font_picture(), pal))) return 0;
     summary.pictures++;
-    for (const ShellFile& f : shell_files(pal)) {
+    for (const ShellFile& f : shell_files(pal, missions)) {
         if (!put(f.name, f.data)) return 0;
         if (f.name.ends_with(".PCX")) summary.pictures++;
     }
@@ -68,7 +79,6 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
         if (!put(m.file, mdl_encode(m.mdl))) return 0;
         summary.models++;
     }
-    auto types = make_object_types();
     summary.types = static_cast<int>(types.size());
     MapData map = make_showcase(types);
     summary.objects = static_cast<int>(map.objects.size());
@@ -77,8 +87,23 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!put("DATA\\SHOWCASE.DEF", Bytes(show.begin(), show.end()))) return 0;
     if (!put("DATA\\SHOWCASE.MAP", map_encode(map, types))) return 0;
     if (!put("MOVIES\\INTRO.FLC", intro_movie(map, tex, pal))) return 0;
-    for (const auto& [name, data] : mission_files(types))
+    for (const auto& [name, data] : mission_files(missions, types))
         if (!put(name, data)) return 0;
+
+    // The other landscapes: their pictures, definition files and showcases.
+    for (const Landscape& l : landscapes()) {
+        if (l.def_file.empty()) continue;
+        for (const auto& t : landscape_pictures(l.name).textures) {
+            if (!put(t.file, pcx_encode(t.img, pal))) return 0;
+            summary.pictures++;
+        }
+        const MapData show_map = landscape_showcase(l, types);
+        const std::string def = landscape_def(l), show_def = landscape_showcase_def(l, show_map);
+        if (!put(l.def_file, Bytes(def.begin(), def.end())) ||
+            !put(l.showcase_def, Bytes(show_def.begin(), show_def.end())) ||
+            !put(l.showcase_map, map_encode(show_map, types)))
+            return 0;
+    }
 
     // The two fonts, the briefing pictures and the start-up palette.
     BuiltFont main_font, small_font;
@@ -92,13 +117,13 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     }
     // Every briefing line of every language must fit the goal panel.
     for (const LanguageInfo& lang : languages())
-        for (const MissionBriefing& b : mission_briefings(lang.abbreviation))
+        for (const MissionBriefing& b : mission_briefings(missions, lang.abbreviation))
             if (!check_goal_lines(small_font, std::string("data\\levels.") + lang.abbreviation +
                                                   " level " + std::to_string(b.level),
                                   b.lines, error))
                 return 0;
     std::vector<NamedPicture> briefings;
-    if (!make_briefing_pictures(briefings, error)) return 0;
+    if (!make_briefing_pictures(missions, briefings, error)) return 0;
     for (const NamedPicture& b : briefings) {
         if (!put(b.file, pcx_encode(b.img, pal))) return 0;
         summary.pictures++;
@@ -110,14 +135,14 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
     if (!title_picture(title, error)) return 0;
     if (!put("GFX\\TITLE.PCX", pcx_encode(title, pal))) return 0;
     summary.pictures++;
-    const std::string demos = demo_list_text();
+    const std::string demos = demo_list_text(missions);
     if (!put("DATA\\DEMOS.TXT", Bytes(demos.begin(), demos.end()))) return 0;
 
     // Languages, menus and messages, and DATA\TEXTS.TXT assembled from the
     // sections each part contributes (add a part's vector to texts_parts).
     std::vector<TextFile> text_files;
     std::vector<TextSection> game_sections;
-    if (!make_game_texts(main_font, text_files, game_sections, error)) return 0;
+    if (!make_game_texts(main_font, missions, text_files, game_sections, error)) return 0;
     for (const TextFile& t : text_files)
         if (!put(t.name, Bytes(t.text.begin(), t.text.end()))) return 0;
     const std::vector<std::vector<TextSection>> texts_parts = {game_sections, shell_text_sections()};
@@ -128,9 +153,18 @@ int build_content(const std::string& outdir, BuildSummary& summary, std::string&
         if (!put(e.file, wav_encode(e.samples, kEffectRate))) return 0;
     for (const auto& m : make_songs())
         if (!put(m.file, s3m_encode(m.song))) return 0;
+    // A picture the attract list shows after a mission's demo must be one
+    // the builder wrote.
+    for (const Mission& m : missions)
+        if (!m.attract_picture.empty() &&
+            std::find(written.begin(), written.end(), m.attract_picture) == written.end()) {
+            error = m.source + ": [attract] picture_after names " + m.attract_picture +
+                    ", which the builder does not write";
+            return 0;
+        }
 
     if (options.pack_demos)
-        for (const std::string& name : attract_demo_files()) {
+        for (const std::string& name : attract_demo_files(missions)) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(data_path(outdir, name), ec)) {
                 error = "the demo " + data_path(outdir, name) + " has not been recorded";

@@ -17,6 +17,8 @@ struct BuildOptions {
     // When set, also writes the desktop entry, the icons and the list of the
     // data folder's files there (see install/install_files.h).
     std::string install_dir;
+    // The folder of the mission files; empty: the one in the source tree.
+    std::string missions_dir;
 };
 
 // Writes the data tree (GFX, MDL, DATA) under `outdir` and packs it into

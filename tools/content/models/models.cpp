@@ -40,6 +40,15 @@ std::vector<ModelFile> make_models() {
         {"FENCE", model_fence},
         {"CRATE", model_crate},
         {"FLAG", model_flag},
+        // the scenery of the other landscapes, after the valley's models so
+        // that those keep their slots
+        {"TALLCACTUS", model_tall_cactus},
+        {"SNOWPINE", model_snowy_pine},
+        {"REEDS", model_reeds},
+        {"DEADTREE", model_dead_tree},
+        {"SNOWROCK", model_snowy_rock},
+        {"TOADSTOOL", model_toadstool},
+        {"DRYBUSH", model_dry_bush},
     };
     std::vector<ModelFile> out;
     for (const auto& e : entries)

@@ -38,4 +38,12 @@ MdlModel model_fence();
 MdlModel model_crate();
 MdlModel model_flag();
 
+MdlModel model_tall_cactus();
+MdlModel model_snowy_pine();
+MdlModel model_reeds();
+MdlModel model_dead_tree();
+MdlModel model_snowy_rock();
+MdlModel model_toadstool();
+MdlModel model_dry_bush();
+
 } // namespace content

@@ -90,6 +90,71 @@ const std::vector<Score>& scores() {
          },
          {{0, Intro}, {0, Full}, {1, Full}, {2, Breakdown}, {0, Echo}, {1, Echo}, {2, Full},
           {0, Full}}},
+        // The songs of the other landscapes.
+        {"music\\desert.s3m", "Kwendo - Desert Wind", 6, 118, kLead, kPluck, kPluck, true,
+         "R . . R . . 5 . R . . R . . 8 .", "x . . . . . x . x . . . . . . .",
+         ". . . . x . . . . . . . x . . .", ". x . x . x . x . x . x . x . x",
+         {
+             {"Dm A# A Dm",
+              {"D5 . E5 . F5 . . . E5 . D5 . C#5 . D5 .", "F5 . . . D5 . A#4 . D5 . F5 . G5 . F5 .",
+               "E5 . . . C#5 . A4 . C#5 . E5 . G5 . E5 .", "D5 . . . . . A4 . D5 . . . ^ . . ."}},
+             {"Gm Dm A Dm",
+              {"G5 . . . A#5 . A5 . G5 . F5 . G5 . . .", "A5 . . . F5 . D5 . F5 . A5 . D6 . . .",
+               "C#6 . . . A5 . E5 . G5 . F5 . E5 . . .", "D5 . F5 . A5 . . . D5 . . . ^ . . ."}},
+             {"A# Gm A A7",
+              {"F5 . . . . . D5 . A#4 . . . . . . .", "G4 . . . A#4 . D5 . G5 . . . . . . .",
+               "E5 . . . . . C#5 . A4 . . . . . . .", "G5 . . . E5 . C#5 . A4 . . . ^ . . ."}},
+         },
+         {{0, Intro}, {0, Full}, {1, Full}, {0, Echo}, {2, Breakdown}, {2, Full}, {1, Echo},
+          {0, Full}, {1, Full}, {0, Echo}}},
+        {"music\\snow.s3m", "Kwendo - Snowfield", 6, 88, kBell, kFlute, kPad, false,
+         "R . . . . . . . . . . . 5 . . .", "x . . . . . . . . . . . . . . .",
+         ". . . . . . . . . . . . . . . .", ". . . . x . . . . . . . x . . .",
+         {
+             {"A E F#m D",
+              {"E5 . . . C#5 . . . A4 . . . C#5 . E5 .", "B4 . . . . . G#4 . E4 . . . . . . .",
+               "F#5 . . . E5 . C#5 . A4 . C#5 . . . . .", "D5 . . . F#5 . . . A5 . . . ^ . . ."}},
+             {"D A Bm E",
+              {"A5 . . . F#5 . . . D5 . . . F#5 . . .", "E5 . . . C#5 . . . A4 . . . . . . .",
+               "D5 . . . F#5 . B4 . D5 . . . F#5 . . .", "E5 . . . . . G#4 . B4 . . . ^ . . ."}},
+             {"F#m D A E",
+              {"C#6 . . . . . . . A5 . . . . . . .", "F#5 . . . . . . . D5 . . . . . . .",
+               "E5 . . . . . C#5 . A4 . . . . . . .", "B4 . . . . . . . . . . . ^ . . ."}},
+         },
+         {{0, Intro}, {0, Full}, {1, Full}, {2, Breakdown}, {0, Echo}, {1, Echo}, {2, Full},
+          {0, Full}}},
+        {"music\\volcano.s3m", "Kwendo - Fire Mountain", 6, 150, kLead, kBell, kPluck, true,
+         "R . R . R . R . R . R . 5 . 8 .", "x . . . x . . . x . . . x . x .",
+         ". . . . x . . . . . . . x . . x", "x . x x x . x x x . x x x . x x",
+         {
+             {"Em F Em D",
+              {"E5 . . . G5 . . . B5 . A5 . G5 . F#5 .", "F5 . . . A5 . . . C6 . B5 . A5 . . .",
+               "G5 . E5 . B4 . E5 . G5 . B5 . E6 . . .", "D6 . . . A5 . F#5 . D5 . . . ^ . . ."}},
+             {"C D Em Em",
+              {"E6 . . . D6 . C6 . G5 . . . C6 . . .", "D6 . . . C6 . A5 . F#5 . . . A5 . . .",
+               "B5 . . . G5 . . . E5 . G5 . B5 . . .", "E6 . D6 . B5 . G5 . E5 . . . ^ . . ."}},
+             {"Am Em F B",
+              {"A4 . . . C5 . . . E5 . . . . . . .", "G4 . . . B4 . . . E5 . . . . . . .",
+               "F4 . . . A4 . . . C5 . . . F5 . . .", "F#5 . . . D#5 . . . B4 . . . ^ . . ."}},
+         },
+         {{0, Intro}, {0, Full}, {1, Full}, {0, Echo}, {2, Breakdown}, {2, Full}, {1, Echo},
+          {0, Full}, {1, Full}, {2, Full}, {0, Echo}, {1, Full}}},
+        {"music\\marsh.s3m", "Kwendo - Misty Marsh", 6, 96, kFlute, kPluck, kPad, false,
+         "R . . . . . 5 . . . R . . . . .", "x . . . . . . . . . x . . . . .",
+         ". . . . . . . . x . . . . . . .", ". . x . . x . . x . . x . . x .",
+         {
+             {"Gm F Gm C",
+              {"D5 . . . A#4 . . . G4 . A4 . A#4 . . .", "C5 . . . A4 . . . F4 . . . A4 . . .",
+               "A#4 . . . D5 . . . G5 . F5 . D5 . . .", "E5 . . . C5 . . . G4 . . . ^ . . ."}},
+             {"A# F Gm Dm",
+              {"F5 . . . D5 . . . A#4 . . . D5 . F5 .", "A5 . . . F5 . . . C5 . . . . . . .",
+               "A#5 . . . G5 . . . D5 . . . G5 . . .", "A5 . . . F5 . . . D5 . . . ^ . . ."}},
+             {"Cm Gm Cm D",
+              {"G4 . . . . . D#5 . C5 . . . . . . .", "D5 . . . . . A#4 . G4 . . . . . . .",
+               "G5 . . . D#5 . . . C5 . . . . . . .", "F#5 . . . . . A5 . D5 . . . ^ . . ."}},
+         },
+         {{0, Intro}, {0, Full}, {1, Full}, {2, Breakdown}, {0, Echo}, {1, Echo}, {2, Full},
+          {0, Full}}},
         {"music\\attract.s3m", "Kwendo - Title", 6, 115, kLead, kPluck, kPluck, true,
          "R . R . 5 . R . R . R . 5 . 8 .", "x . . . x . . . x . . . x . . .",
          ". . . . x . . . . . . . x . . .", "x . x . x . x . x . x . x . x x",
@@ -233,6 +298,13 @@ S3mSong compose(const Score& s) {
 }
 
 } // namespace
+
+std::vector<std::string> song_files() {
+    std::vector<std::string> out;
+    for (const Score& s : scores())
+        out.push_back(s.file);
+    return out;
+}
 
 std::vector<SongFile> make_songs() {
     std::vector<SongFile> out;

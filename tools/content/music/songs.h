@@ -1,4 +1,5 @@
-// The game's music: one song per mission and one for the attract mode,
+// The game's music: a song for each of the first missions and for the
+// landscapes (desert, snow, volcano, marsh), and one for the attract mode,
 // composed from the score data in songs.cpp and played by instruments
 // synthesised in instruments.cpp.
 #pragma once
@@ -16,6 +17,9 @@ struct SongFile {
 };
 
 std::vector<SongFile> make_songs();
+
+// The data paths of the songs make_songs() writes, without composing them.
+std::vector<std::string> song_files();
 
 // The instruments, in the order songs refer to them (1-based in patterns).
 enum Instrument {

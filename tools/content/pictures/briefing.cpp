@@ -44,13 +44,10 @@ void panels(Image8& img) {
     frame(img, p.x + 3, p.y + 3, p.width - 6, p.height - 6, 1, shade(R_GOLD, 5));
 }
 
-struct Scene {
-    const char* file;
-    int sky, hills, ground;
-    uint32_t seed;
-};
+// The default picture, shown when a mission's own cannot be loaded.
+const BriefingScene kDefaultScene{false, R_SKY, R_FOLIAGE, R_GRASS, 11};
 
-Image8 landscape(const Scene& s) {
+Image8 landscape(const BriefingScene& s) {
     Image8 img(W, H, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
@@ -118,18 +115,18 @@ int help_page(Image8& img, std::string& error) {
 
 } // namespace
 
-int make_briefing_pictures(std::vector<NamedPicture>& out, std::string& error) {
-    const Scene scenes[] = {
-        {"GFX\\BRIEFING.PCX", R_SKY, R_FOLIAGE, R_GRASS, 11},
-        {"GFX\\BRIEF1.PCX", R_SKY, R_GRASS, R_EARTH, 21},
-        {"GFX\\BRIEF2.PCX", R_LAVA, R_SAND, R_EARTH, 31},
-        {"GFX\\BRIEF3.PCX", R_SNOW, R_ROCK, R_SNOW, 41},
-    };
-    for (const Scene& s : scenes)
-        out.push_back(NamedPicture{s.file, landscape(s)});
-    NamedPicture help{"GFX\\BRIEF29.PCX", Image8()};
-    if (!help_page(help.img, error)) return 0;
-    out.push_back(std::move(help));
+int make_briefing_pictures(const std::vector<Mission>& missions, std::vector<NamedPicture>& out,
+                           std::string& error) {
+    out.push_back(NamedPicture{"GFX\\BRIEFING.PCX", landscape(kDefaultScene)});
+    for (const Mission& m : missions) {
+        NamedPicture p{briefing_picture_file(m), Image8()};
+        if (m.briefing.keys_page) {
+            if (!help_page(p.img, error)) return 0;
+        } else {
+            p.img = landscape(m.briefing);
+        }
+        out.push_back(std::move(p));
+    }
     return 1;
 }
 

@@ -1,9 +1,11 @@
-// The briefing pictures (320 x 240): the default picture, one per early
-// mission, and the help page with the game's keys drawn as key caps. Each
-// holds the dark goal panel where the mission's lines are written.
+// The briefing pictures (320 x 240): the default picture and one per mission,
+// a landscape or the page with the game's keys drawn as key caps, as the
+// mission's file asks. Each holds the dark goal panel where the mission's
+// lines are written.
 #pragma once
 
 #include "tools/content/core/pcx_writer.h"
+#include "tools/content/missions/missions.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@ struct NamedPicture {
     Image8 img;
 };
 
-int make_briefing_pictures(std::vector<NamedPicture>& out, std::string& error);
+// The default picture GFX\BRIEFING.PCX, then each mission's in mission order.
+int make_briefing_pictures(const std::vector<Mission>& missions, std::vector<NamedPicture>& out,
+                           std::string& error);
 
 } // namespace content

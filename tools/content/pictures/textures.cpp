@@ -240,19 +240,20 @@ TextureSet make_textures() {
     return set;
 }
 
-std::array<int, 3> sky_colour_percent() {
-    static const std::array<int, 3> colour = [] {
-        const Image8 img = sky();
-        const Palette& pal = game_palette();
-        double sum[3] = {0, 0, 0};
-        for (uint8_t i : img.px)
-            for (int c = 0; c < 3; c++)
-                sum[c] += pal[i * 3 + c];
-        std::array<int, 3> out{};
+std::array<int, 3> average_colour_percent(const Image8& img) {
+    const Palette& pal = game_palette();
+    double sum[3] = {0, 0, 0};
+    for (uint8_t i : img.px)
         for (int c = 0; c < 3; c++)
-            out[c] = static_cast<int>(std::lround(sum[c] / img.px.size() * 100 / 255));
-        return out;
-    }();
+            sum[c] += pal[i * 3 + c];
+    std::array<int, 3> out{};
+    for (int c = 0; c < 3; c++)
+        out[c] = static_cast<int>(std::lround(sum[c] / img.px.size() * 100 / 255));
+    return out;
+}
+
+std::array<int, 3> sky_colour_percent() {
+    static const std::array<int, 3> colour = average_colour_percent(sky());
     return colour;
 }
 

@@ -37,6 +37,10 @@ TextureSet make_textures();
 // the background a level shows when the sky is switched off.
 std::array<int, 3> sky_colour_percent();
 
+// Average colour of a picture in the game palette, in percent of full
+// strength (0..100 each), as the levels file gives a solid background.
+std::array<int, 3> average_colour_percent(const Image8& img);
+
 // 16 x 16 picture whose pixel i is palette index i (the models' palette file).
 Image8 palette_picture();
 

@@ -310,38 +310,20 @@ struct MissionEntry {
     std::vector<std::string> briefing;
 };
 
-// The missions of the language's levels file, in file order; the help level
-// (29), which the Missions menu never offers, is left out.
-std::vector<MissionEntry> missions_of(const char* abbreviation) {
-    const std::string text = levels_file_text(abbreviation);
+// The missions of one language, in level order; the help level (29), which
+// the Missions menu never offers, is left out.
+std::vector<MissionEntry> missions_of(const std::vector<Mission>& missions,
+                                      const char* abbreviation) {
     std::vector<MissionEntry> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto value = [&line](const char* key) -> const char* {
-            const size_t n = std::strlen(key);
-            return line.compare(0, n, key) == 0 && line.size() > n && line[n] == ' '
-                       ? line.c_str() + n + 1
-                       : nullptr;
-        };
-        if (const char* v = value("LEVEL")) {
-            out.push_back(MissionEntry{std::atoi(v), {}, {}});
-        } else if (out.empty()) {
-            continue;
-        } else if (const char* n = value("NAME")) {
-            out.back().name = cp1252_to_utf8(n);
-        } else if (const char* m = value("MESSAGE")) {
-            out.back().briefing.push_back(cp1252_to_utf8(m));
-        }
+    for (const Mission& m : missions) {
+        const auto t = m.texts.find(abbreviation);
+        if (t == m.texts.end() || m.plan.level <= 0 || m.plan.level >= 29) continue;
+        MissionEntry e{m.plan.level, cp1252_to_utf8(t->second.name), {}};
+        for (const std::string& goal : t->second.goals)
+            e.briefing.push_back(cp1252_to_utf8(goal));
+        out.push_back(std::move(e));
     }
-    std::vector<MissionEntry> kept;
-    for (MissionEntry& m : out)
-        if (m.level > 0 && m.level < 29) kept.push_back(std::move(m));
-    return kept;
+    return out;
 }
 
 // The picture's address relative to the manual.
@@ -369,11 +351,12 @@ std::vector<int> help_types_without_text(const std::map<int, ObjectType>& types)
     return out;
 }
 
-std::string help_manual(const char* abbreviation) {
-    return help_manual(abbreviation, make_object_types());
+std::string help_manual(const char* abbreviation, const std::vector<Mission>& missions) {
+    return help_manual(abbreviation, missions, make_object_types());
 }
 
-std::string help_manual(const char* abbreviation, const std::map<int, ObjectType>& types) {
+std::string help_manual(const char* abbreviation, const std::vector<Mission>& missions,
+                        const std::map<int, ObjectType>& types) {
     const int l = language_index(abbreviation);
     auto t = [l](const Tr& tr) { return std::string(tr[static_cast<size_t>(l)]); };
     std::string h;
@@ -471,7 +454,7 @@ std::string help_manual(const char* abbreviation, const std::map<int, ObjectType
     head("missions", t(kMissionsHead));
     para(escape(t(kMissionsIntro)));
     h += "<ol>\n";
-    for (const MissionEntry& m : missions_of(abbreviation)) {
+    for (const MissionEntry& m : missions_of(missions, abbreviation)) {
         std::string brief;
         for (const std::string& b : m.briefing)
             brief += (brief.empty() ? "" : " ") + b;

@@ -153,7 +153,7 @@ Bytes sprite_png(const TexturePicture& t, const Palette& pal) {
 
 } // namespace
 
-std::vector<ShellFile> shell_files(const Palette& pal) {
+std::vector<ShellFile> shell_files(const Palette& pal, const std::vector<Mission>& missions) {
     std::vector<ShellFile> out;
     out.push_back({"GFX\\SPLASH.PCX", pcx_encode(splash_picture(), pal)});
     out.push_back({"GFX\\KWENDO.PCX", pcx_encode(icon_picture(), pal)});
@@ -168,10 +168,10 @@ std::vector<ShellFile> shell_files(const Palette& pal) {
         if (type.category != 0) sprites.insert(type.resource);
     for (const TexturePicture& t : make_textures().textures)
         if (sprites.count(t.name)) out.push_back({help_picture_file(t.name), sprite_png(t, pal)});
-    std::string eng = help_manual("ENG");
+    std::string eng = help_manual("ENG", missions);
     out.push_back({"HELP\\KWENDO.HTM", Bytes(eng.begin(), eng.end())});
     for (const LanguageInfo& l : languages()) {
-        std::string m = help_manual(l.abbreviation);
+        std::string m = help_manual(l.abbreviation, missions);
         out.push_back({std::string("HELP\\KWENDO_") + l.abbreviation + ".HTM",
                        Bytes(m.begin(), m.end())});
     }

@@ -116,7 +116,7 @@ Line multi(int value, int notif, std::vector<std::string> options, int align = 1
     return Line{8, value, notif, align, std::move(options)};
 }
 
-std::vector<Menu> menus(const BuiltFont& font, int l) {
+std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missions, int l) {
     auto w = [l](const char* id) { return word(id, l); };
     auto onoff = [&](const char* id) {
         return std::vector<std::string>{w(id) + w("colon") + w("off"),
@@ -133,7 +133,8 @@ std::vector<Menu> menus(const BuiltFont& font, int l) {
     // The Missions line shows the chosen mission's name in place of its text,
     // which is the widest of the names, so that the menu is laid out for it.
     std::string widest_name = "< " + w("mission") + " >";
-    for (const std::string& name : mission_names(languages()[static_cast<size_t>(l)].abbreviation))
+    for (const std::string& name :
+         mission_names(missions, languages()[static_cast<size_t>(l)].abbreviation))
         if (font_natural_width(font, name) > font_natural_width(font, widest_name)) widest_name = name;
     std::vector<Menu> m;
     m.push_back(Menu{"Main Menu",
@@ -204,9 +205,10 @@ int widest(const BuiltFont& font, const Menu& menu) {
     return w;
 }
 
-std::vector<TextSection> menu_file(const BuiltFont& font, int lang) {
+std::vector<TextSection> menu_file(const BuiltFont& font, const std::vector<Mission>& missions,
+                                   int lang) {
     std::vector<TextSection> out;
-    for (const Menu& menu : menus(font, lang)) {
+    for (const Menu& menu : menus(font, missions, lang)) {
         const int n = static_cast<int>(menu.lines.size());
         const int h = menu.line_height;
         const int box_h = n * h + (n - 1) * menu.space;
@@ -456,8 +458,9 @@ int check_goal_lines(const BuiltFont& small_font, const std::string& where,
     return 1;
 }
 
-int make_game_texts(const BuiltFont& main_font, std::vector<TextFile>& files,
-                    std::vector<TextSection>& sections, std::string& error) {
+int make_game_texts(const BuiltFont& main_font, const std::vector<Mission>& missions,
+                    std::vector<TextFile>& files, std::vector<TextSection>& sections,
+                    std::string& error) {
     const auto& langs = languages();
     TextSection msgs{"Messages", {}}, menu_names{"Menus", {}};
     auto file = [&error](const std::string& name, const std::vector<TextSection>& s,
@@ -471,7 +474,7 @@ int make_game_texts(const BuiltFont& main_font, std::vector<TextFile>& files,
     for (size_t i = 0; i < langs.size(); ++i) {
         const std::string abbr = langs[i].abbreviation;
         const int l = static_cast<int>(i);
-        if (!file("DATA\\MENU_" + abbr + ".TXT", menu_file(main_font, l), menu) ||
+        if (!file("DATA\\MENU_" + abbr + ".TXT", menu_file(main_font, missions, l), menu) ||
             !file("DATA\\MSG_" + abbr + ".TXT", messages_file(main_font, l), msg))
             return 0;
         if (!check_font(main_font, menu.name, menu.text, error) ||

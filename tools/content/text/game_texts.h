@@ -24,10 +24,14 @@ const std::vector<std::string>& menu_sections();
 // outside the code page become '?', which the font check then reports.
 std::string utf8_to_cp1252(const std::string& utf8);
 
+struct Mission;
+
 // The language, menu and messages files, and the TEXTS.TXT sections that name
-// them. 0 with a message when a text has a byte the main font lacks.
-int make_game_texts(const BuiltFont& main_font, std::vector<TextFile>& files,
-                    std::vector<TextSection>& sections, std::string& error);
+// them; the Missions menu is laid out for the names of `missions`. 0 with a
+// message when a text has a byte the main font lacks.
+int make_game_texts(const BuiltFont& main_font, const std::vector<Mission>& missions,
+                    std::vector<TextFile>& files, std::vector<TextSection>& sections,
+                    std::string& error);
 
 // DATA\TEXTS.TXT from the sections several parts of the builder contribute
 // (each part a vector of sections, merged by name in the order given).

@@ -20,6 +20,7 @@ struct ObjectType {
     float rgba[4] = {1, 1, 1, 1};
     float skill[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     std::string comment;
+    std::string name; // what mission files call the type, e.g. "wolf"
 };
 
 struct MapObject {

@@ -87,65 +87,104 @@ ObjectType sprite_type(int n, int category, const char* tex, const char* comment
 
 std::map<int, ObjectType> make_object_types() {
     std::map<int, ObjectType> m;
-    auto add = [&](const ObjectType& t) { m[t.number] = t; };
+    auto add = [&](const char* name, ObjectType t) {
+        t.name = name;
+        m[t.number] = t;
+    };
     // The characters are built three times larger and drawn at 0.35: the game
     // takes the player's height (60 x scale) and radius from that scale.
-    add(model_type(1, "BOY", "boy: player start, or the partner when the girl plays", 0.35f,
-                   CYLINDER, PARTNER, 10, 0, 21, 0, 0, SHADOW_PLAYER));
-    add(model_type(2, "GIRL", "girl: the partner, or the player when she is chosen", 0.35f,
-                   CYLINDER, PARTNER, 10, 0, 21, 0, 0, SHADOW_PLAYER));
-    add(sprite_type(5, 9, "SHADOW", "shadow of the player", 13, 13, 0.55f));
-    add(sprite_type(6, 9, "SHADOW", "small shadow", 10, 10, 0.5f));
-    add(sprite_type(7, 9, "SHADOW", "medium shadow", 20, 20, 0.5f));
-    add(sprite_type(8, 9, "SHADOW", "large shadow", 32, 32, 0.5f));
-    add(sprite_type(15, 1, "DUST", "dust of a hard landing", 7, 7, 0.9f));
-    add(sprite_type(16, 1, "SPARKLE", "sparkle of an energy item", 6, 6, 0.7f));
-    add(sprite_type(17, 1, "KEYSPARK", "sparkle of a key", 6, 6, 0.7f));
-    add(sprite_type(18, 2, "STAR", "celebration star", 6, 6, 0.8f));
-    add(model_type(52, "HUDHEART", "energy icon of the head-up display", 0.12f, CYLINDER, STILL, 0,
-                   0, 0, 0, 0, 0));
-    add(model_type(70, "GATE", "barrier: wooden gate", 1, WALL, STILL, 40, 0, 28, 0, 0, 0));
-    add(model_type(71, "WALL", "barrier: stone wall", 1, BOX, STILL, 40, 10, 24, 0, 0, 0));
-    add(model_type(80, "PINE", "pine tree", 1, CYLINDER, STILL, 5, 0, 58, 0, 0, 0));
-    add(model_type(81, "OAK", "round tree", 1, CYLINDER, STILL, 5, 0, 48, 0, 0, 0));
-    add(model_type(82, "ROCK", "boulder to climb on", 1, CYLINDER, STILL, 14, 9, 13, 0, 0, 0));
-    add(model_type(83, "FENCE", "fence section", 1, WALL, STILL, 40, 0, 20, 0, 0, 0));
-    add(model_type(84, "CRATE", "crate to climb on", 1, BOX, STILL, 24, 24, 20, 0, 0, 0));
-    add(model_type(95, "CRYSTAL", "spinning crystal", 1, CYLINDER, SPINNER, 7, 0, 30, 0, 0.02f,
-                   SHADOW_SMALL));
-    add(model_type(100, "STONEPAD", "sinking stepping stone", 1, CYLINDER, SINKING, 16, 15, 16, 0,
-                   0, NO_SHADOW));
-    add(model_type(101, "RAFT", "raft that carries the player along its waypoints", 1, CYLINDER,
-                   PATH, 16, 15, 6.5f, 0, 0, NO_SHADOW));
-    add(model_type(190, "FLAG", "waypoint of the raft", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
-    add(model_type(191, "FLAG", "waypoint of the hedgehog", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
-    add(model_type(200, "WOLF", "wolf", 1, CYLINDER, WANDER, 9, 0, 14, 0, 0.012f, SHADOW_MEDIUM));
-    add(model_type(201, "BOAR", "boar", 1, CYLINDER, WANDER_ROUND, 9, 0, 12, 0, 0.014f,
-                   SHADOW_MEDIUM));
-    add(model_type(220, "BEE", "bee", 1, CYLINDER, WANDER_ROUND, 6, 0, 10, 0, 0.05f, SHADOW_SMALL));
-    add(model_type(225, "ANT", "giant ant", 1, CYLINDER, WANDER, 7, 0, 8, 0, 0.03f, SHADOW_SMALL));
-    add(model_type(230, "HEDGEHOG", "hedgehog on its path", 1, CYLINDER, PATH, 8, 0, 10, 0, 0.02f,
-                   SHADOW_SMALL));
-    add(model_type(240, "PLANT", "snapping plant", 1, CYLINDER, STRIKER, 8, 0, 28, 0, 0,
-                   SHADOW_SMALL));
-    add(model_type(241, "CACTUS", "knocking cactus", 1, CYLINDER, KNOCKER, 7, 0, 33, 0, 0,
-                   SHADOW_SMALL));
-    add(model_type(250, "BEAR", "bear", 1, CYLINDER, WANDER, 13, 0, 20, 0, 0.01f, SHADOW_LARGE));
+    add("start", model_type(1, "BOY", "boy: player start, or the partner when the girl plays",
+                            0.35f, CYLINDER, PARTNER, 10, 0, 21, 0, 0, SHADOW_PLAYER));
+    add("partner", model_type(2, "GIRL", "girl: the partner, or the player when she is chosen",
+                              0.35f, CYLINDER, PARTNER, 10, 0, 21, 0, 0, SHADOW_PLAYER));
+    add("player_shadow", sprite_type(5, 9, "SHADOW", "shadow of the player", 13, 13, 0.55f));
+    add("small_shadow", sprite_type(6, 9, "SHADOW", "small shadow", 10, 10, 0.5f));
+    add("medium_shadow", sprite_type(7, 9, "SHADOW", "medium shadow", 20, 20, 0.5f));
+    add("large_shadow", sprite_type(8, 9, "SHADOW", "large shadow", 32, 32, 0.5f));
+    add("dust", sprite_type(15, 1, "DUST", "dust of a hard landing", 7, 7, 0.9f));
+    add("sparkle", sprite_type(16, 1, "SPARKLE", "sparkle of an energy item", 6, 6, 0.7f));
+    add("key_sparkle", sprite_type(17, 1, "KEYSPARK", "sparkle of a key", 6, 6, 0.7f));
+    add("star", sprite_type(18, 2, "STAR", "celebration star", 6, 6, 0.8f));
+    add("hud_heart", model_type(52, "HUDHEART", "energy icon of the head-up display", 0.12f,
+                                CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
+    add("gate", model_type(70, "GATE", "barrier: wooden gate", 1, WALL, STILL, 40, 0, 28, 0, 0, 0));
+    add("wall", model_type(71, "WALL", "barrier: stone wall", 1, BOX, STILL, 40, 10, 24, 0, 0, 0));
+    add("pine", model_type(80, "PINE", "pine tree", 1, CYLINDER, STILL, 5, 0, 58, 0, 0, 0));
+    add("oak", model_type(81, "OAK", "round tree", 1, CYLINDER, STILL, 5, 0, 48, 0, 0, 0));
+    add("boulder",
+        model_type(82, "ROCK", "boulder to climb on", 1, CYLINDER, STILL, 14, 9, 13, 0, 0, 0));
+    add("fence", model_type(83, "FENCE", "fence section", 1, WALL, STILL, 40, 0, 20, 0, 0, 0));
+    add("crate", model_type(84, "CRATE", "crate to climb on", 1, BOX, STILL, 24, 24, 20, 0, 0, 0));
+    // Scenery of the other landscapes (85 to 94). Reeds and dry bushes have
+    // no radius: the player walks through them.
+    add("tall_cactus", model_type(85, "TALLCACTUS", "tall cactus of the desert", 1, CYLINDER,
+                                  STILL, 5, 0, 40, 0, 0, 0));
+    add("snow_pine",
+        model_type(86, "SNOWPINE", "pine under snow", 1, CYLINDER, STILL, 5, 0, 58, 0, 0, 0));
+    add("reeds",
+        model_type(87, "REEDS", "reeds of the marsh", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
+    add("dead_tree",
+        model_type(88, "DEADTREE", "dead tree", 1, CYLINDER, STILL, 4, 0, 40, 0, 0, 0));
+    {
+        ObjectType t = model_type(89, "ROCK", "sandstone boulder to climb on", 1, CYLINDER, STILL,
+                                  14, 9, 13, 0, 0, 0);
+        t.rgba[0] = 1.0f, t.rgba[1] = 0.8f, t.rgba[2] = 0.58f;
+        add("sandstone", t);
+    }
+    add("snow_rock", model_type(90, "SNOWROCK", "snow-capped boulder to climb on", 1, CYLINDER,
+                                STILL, 14, 9, 13, 0, 0, 0));
+    {
+        ObjectType t = model_type(91, "ROCK", "basalt boulder to climb on", 1, CYLINDER, STILL, 14,
+                                  9, 13, 0, 0, 0);
+        t.rgba[0] = 0.42f, t.rgba[1] = 0.36f, t.rgba[2] = 0.36f;
+        add("basalt", t);
+    }
+    add("toadstool",
+        model_type(92, "TOADSTOOL", "giant toadstool", 1, CYLINDER, STILL, 4, 0, 21, 0, 0, 0));
+    add("dry_bush", model_type(93, "DRYBUSH", "dry bush", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
+    add("crystal", model_type(95, "CRYSTAL", "spinning crystal", 1, CYLINDER, SPINNER, 7, 0, 30, 0,
+                              0.02f, SHADOW_SMALL));
+    add("stonepad", model_type(100, "STONEPAD", "sinking stepping stone", 1, CYLINDER, SINKING, 16,
+                               15, 16, 0, 0, NO_SHADOW));
+    add("raft", model_type(101, "RAFT", "raft that carries the player along its waypoints", 1,
+                           CYLINDER, PATH, 16, 15, 6.5f, 0, 0, NO_SHADOW));
+    add("raft_flag",
+        model_type(190, "FLAG", "waypoint of the raft", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
+    add("hedgehog_flag",
+        model_type(191, "FLAG", "waypoint of the hedgehog", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
+    add("wolf",
+        model_type(200, "WOLF", "wolf", 1, CYLINDER, WANDER, 9, 0, 14, 0, 0.012f, SHADOW_MEDIUM));
+    add("boar", model_type(201, "BOAR", "boar", 1, CYLINDER, WANDER_ROUND, 9, 0, 12, 0, 0.014f,
+                           SHADOW_MEDIUM));
+    add("bee",
+        model_type(220, "BEE", "bee", 1, CYLINDER, WANDER_ROUND, 6, 0, 10, 0, 0.05f, SHADOW_SMALL));
+    add("ant",
+        model_type(225, "ANT", "giant ant", 1, CYLINDER, WANDER, 7, 0, 8, 0, 0.03f, SHADOW_SMALL));
+    add("hedgehog", model_type(230, "HEDGEHOG", "hedgehog on its path", 1, CYLINDER, PATH, 8, 0, 10,
+                               0, 0.02f, SHADOW_SMALL));
+    add("plant", model_type(240, "PLANT", "snapping plant", 1, CYLINDER, STRIKER, 8, 0, 28, 0, 0,
+                            SHADOW_SMALL));
+    add("cactus", model_type(241, "CACTUS", "knocking cactus", 1, CYLINDER, KNOCKER, 7, 0, 33, 0, 0,
+                             SHADOW_SMALL));
+    add("bear",
+        model_type(250, "BEAR", "bear", 1, CYLINDER, WANDER, 13, 0, 20, 0, 0.01f, SHADOW_LARGE));
     // The launcher rolls boulders and logs: cooldown skill 5 plus up to skill 6 steps.
-    add(model_type(264, "CANNON", "launcher", 1, CYLINDER, LAUNCHER, 0, 0, 0, 200, 150, NO_SHADOW));
+    add("cannon",
+        model_type(264, "CANNON", "launcher", 1, CYLINDER, LAUNCHER, 0, 0, 0, 200, 150, NO_SHADOW));
     // Rolling objects turn about their centre: skill 4 lifts the centre above the
     // ground, skill 5 is the roll per step for 2 units of travel.
-    add(model_type(265, "BOULDER", "rolling boulder", 1, CYLINDER, LAUNCHED, 9, 0, 8, 0.25f, 0,
-                   SHADOW_MEDIUM));
-    add(model_type(266, "LOG", "rolling log", 1, CYLINDER, LAUNCHED, 12, 0, 5, 0.4f, 0,
-                   SHADOW_MEDIUM));
-    add(model_type(270, "JELLY", "bouncing jelly", 1, CYLINDER, BOUNCER, 8, 0, 14, 0.02f, 0,
-                   SHADOW_MEDIUM));
-    add(model_type(297, "HEART", "energy: one more life", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f,
-                   SHADOW_SMALL));
-    add(model_type(298, "FLASK", "full energy", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f,
-                   SHADOW_SMALL));
-    add(model_type(299, "KEY", "key", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f, SHADOW_SMALL));
+    add("rolling_boulder", model_type(265, "BOULDER", "rolling boulder", 1, CYLINDER, LAUNCHED, 9,
+                                      0, 8, 0.25f, 0, SHADOW_MEDIUM));
+    add("rolling_log", model_type(266, "LOG", "rolling log", 1, CYLINDER, LAUNCHED, 12, 0, 5, 0.4f,
+                                  0, SHADOW_MEDIUM));
+    add("jelly", model_type(270, "JELLY", "bouncing jelly", 1, CYLINDER, BOUNCER, 8, 0, 14, 0.02f,
+                            0, SHADOW_MEDIUM));
+    add("heart", model_type(297, "HEART", "energy: one more life", 1, CYLINDER, SPINNER, 8, 0, 16,
+                            0, 0.03f, SHADOW_SMALL));
+    add("flask", model_type(298, "FLASK", "full energy", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f,
+                            SHADOW_SMALL));
+    add("key",
+        model_type(299, "KEY", "key", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f, SHADOW_SMALL));
     return m;
 }
 
