@@ -49,6 +49,16 @@ void pad_to(char* text, int size, int chars) {
     text[n] = '\0';
 }
 
+// A centred proportional line whose text the display hook sets keeps the
+// font's proportions: its rectangle is made as wide as the text at the
+// line's height, centred on the menu.
+void keep_natural_width(const wt_menu* menu, wt_menu_line* line) {
+    if (!menu || !line->rects || line->align != 1 || line->font_style != 1) return;
+    wt_rect& r = line->rects[0];
+    const wt_rect across{menu->box.x, r.y, menu->box.width, r.height};
+    r = font_natural_box(g_links.font, line->texts[0], across);
+}
+
 int volume_option(int volume) {
     if (volume > 0) return 0;
     if (volume == 0) return 1;
@@ -183,10 +193,16 @@ void game_menu_display(wt_menu* menu, wt_menu_line* line) {
         break;
     case 6001: {
         set_option(line, 0);
-        const level_record* r = level_info(s.entry_level);
+        // No record being entered: nothing to show.
+        const level_record* r = s.entry_level > 0 ? level_info(s.entry_level) : nullptr;
+        if (r == nullptr) {
+            line->texts[0][0] = '\0';
+            break;
+        }
         char time[32];
         record_time_text(s.entry_steps, time, sizeof time);
-        std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s %s", r != nullptr && r->name ? r->name : "", time);
+        std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s %s", r->name ? r->name : "", time);
+        keep_natural_width(menu, line);
         break;
     }
     case 6002:
@@ -198,13 +214,7 @@ void game_menu_display(wt_menu* menu, wt_menu_line* line) {
         set_option(line, 0);
         if (s.mission_name) {
             std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s", s.mission_name);
-            // The name keeps the font's proportions: its rectangle is made as
-            // wide as the name at the line's height, centred on the menu.
-            if (menu && line->rects && line->align == 1) {
-                wt_rect& r = line->rects[0];
-                const wt_rect across{menu->box.x, r.y, menu->box.width, r.height};
-                r = font_natural_box(g_links.font, line->texts[0], across);
-            }
+            keep_natural_width(menu, line);
         }
         break;
     default:

@@ -57,7 +57,9 @@ menu_display_state& game_menu_state();
 // the options the line has, and moves the volume sliders. The High-Scores
 // lines 4101, 4102 ... show the records of the first, second ... mission
 // defined; the Enter High-Score lines 6001 and 6002 show the mission with
-// its new time and the name being typed.
+// its new time (nothing while no record is entered) and the name being
+// typed. The Missions line 12004 and line 6001 get rectangles as wide as
+// their texts at the line's height, so that they keep the font's proportions.
 void game_menu_display(wt_menu* menu, wt_menu_line* line);
 
 // Puts the slider marker of a volume into a track: the run after the last

@@ -54,6 +54,12 @@ TEST_F(GameMenus, DisplayHookStaysWithinTheLineOptions) {
     game_menu_display(nullptr, &line);
     EXPECT_EQ(std::strlen(one), size_t(MENU_MAX_TEXT - 1));
     s.mission_name = nullptr;
+    // The new record's line shows nothing while no record is entered.
+    line.value = 6001;
+    s.entry_level = 0;
+    s.entry_steps = 0;
+    game_menu_display(nullptr, &line);
+    EXPECT_STREQ(one, "");
 }
 
 const char* g_abbreviation = "ENG";

@@ -3,6 +3,9 @@
 // widths and sizes every menu box and message box from the texts it holds.
 #include "tools/content/text/game_texts.h"
 
+#include "app/game_menus.h"
+#include "app/records.h"
+
 #include "tools/content/attract/attract.h"
 #include "tools/content/missions/missions.h"
 
@@ -132,10 +135,12 @@ std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missi
     };
     // The Missions line shows the chosen mission's name in place of its text,
     // which is the widest of the names, so that the menu is laid out for it.
-    std::string widest_name = "< " + w("mission") + " >";
+    std::string widest_name = "< " + w("mission") + " >", widest_mission;
     for (const std::string& name :
-         mission_names(missions, languages()[static_cast<size_t>(l)].abbreviation))
+         mission_names(missions, languages()[static_cast<size_t>(l)].abbreviation)) {
         if (font_natural_width(font, name) > font_natural_width(font, widest_name)) widest_name = name;
+        if (font_natural_width(font, name) > font_natural_width(font, widest_mission)) widest_mission = name;
+    }
     std::vector<Menu> m;
     m.push_back(Menu{"Main Menu",
                      {multi(1001, kSelect, {w("new_game"), w("leave")}), item(1002, w("setup")),
@@ -156,22 +161,29 @@ std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missi
     // Mission records: lines 4101, 4102 ... show the first, second ...
     // mission's record, filled in by the game in a fixed-pitch font at a
     // constant length (RECORD_LINE_CHARS), which the placeholder keeps.
-    auto record = [](int value) { return Line{2, value, 0, 2, {"99. 9:59.99 MMMMMMMMMMMM MMMM"}, 2}; };
+    // At the fixed pitch such a line is the menu's widest text; the line
+    // height keeps it within the screen at the font's proportions.
+    auto record = [](int value) {
+        return Line{2, value, 0, 2, {std::string(RECORD_LINE_CHARS, 'M')}, 2};
+    };
     m.push_back(Menu{"High-Scores",
                      {text(w("records")), text(" "), record(4101), record(4102), record(4103), record(4104),
                       record(4105), text(" "), item(5006, w("back"))},
-                     9, 14, 4, -1, 5006, 0});
+                     9, 12, 4, -1, 5006, 0});
     m.push_back(Menu{"Quit Game",
                      {text(w("leave_q")), text(" "), text(" "), item(11005, w("yes")),
                       item(6005, w("no"))},
                      5, 18, 4, -1, 6005, 0});
-    // A won mission's new record: 6001 shows the mission and its time, 6002
-    // the name being typed (a fixed-pitch line of a name's length and the
+    // A won mission's new record: 6001 shows the mission and its time (the
+    // game makes its rectangle as wide as that text, like the Missions line,
+    // so the menu is laid out for the widest name and a long time), 6002 the
+    // name being typed (a fixed-pitch line of a name's length and the
     // cursor); selecting 6003, escape or the time-out keeps the record.
+    const std::string widest_entry = widest_mission + " 99:59.99";
     m.push_back(Menu{"Enter High-Score",
-                     {text(w("new_score")), Line{2, 6001, 0, 1, {"The Green Valley 0:00.00"}},
-                      text(w("type_name")), Line{2, 6002, 0, 1, {"MMMMMMMMMMMM_"}, 2}, text(" "),
-                      item(6003, w("keep"))},
+                     {text(w("new_score")), Line{2, 6001, 0, 1, {widest_entry}},
+                      text(w("type_name")), Line{2, 6002, 0, 1, {std::string(RECORD_NAME_SIZE - 1, 'M') + "_"}, 2},
+                      text(" "), item(6003, w("keep"))},
                      6, 16, 4, -1, 6003, 600000});
     m.push_back(Menu{"Restart",
                      {text(w("lost")), text(" "), text(" "), item(11004, w("again")),
@@ -196,12 +208,19 @@ std::string key2(const char* name, int n) {
     return k;
 }
 
+// Width of a line's text as the game measures it when it lays out a menu:
+// the natural width in the proportional font, a whole cell a character in
+// the fixed-pitch one.
+int line_width(const BuiltFont& font, const Line& line, const std::string& t) {
+    return line.font == 1 ? font_natural_width(font, t) : font.cell_w * static_cast<int>(t.size());
+}
+
 // Widest text of a menu at the main font's proportions.
 int widest(const BuiltFont& font, const Menu& menu) {
     int w = 0;
     for (const Line& line : menu.lines)
         for (const std::string& t : line.options)
-            w = std::max(w, font_natural_width(font, t));
+            w = std::max(w, line_width(font, line, t));
     return w;
 }
 
