@@ -142,6 +142,9 @@ void show_loading() {
     if (!wt_gl_active()) return;
     const level_record* level = level_info(current_level);
     const message_args args{current_level, 0, level && level->name ? level->name : ""};
+    // On black: the back buffer may still hold a menu, which the message
+    // would be drawn over.
+    game_clear_frame();
     message_draw(game_messages(), 1, &main_font, wt_dsp_view(), 0, args);
     wt_gl_swap();
 }

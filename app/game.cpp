@@ -662,3 +662,7 @@ void controls_for_menu() {
     // The player's bindings, with the menus' own keys while a menu is shown.
     wt_controls_apply(a, current_shown() ? 1 : 0);
 }
+
+void game_clear_frame() {
+    if (wt_gl_active()) clear_frame();
+}

@@ -62,3 +62,7 @@ mus_song* game_music_song();
 // a line shorter than 18 characters given (18 - length) / 2 blanks before and
 // after it. The result is cut to the buffer.
 void credit_line_text(const char* line, char* out, int size, int* faded);
+
+// Clears the whole window to black (a frame drawn outside game_frame, such as
+// the demo list's loading message, starts on it).
+void game_clear_frame();

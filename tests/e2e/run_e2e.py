@@ -394,7 +394,9 @@ def open_resolution_menu(desktop):
     opens it."""
     from PIL import ImageChops
     x, y, w, h = desktop.window_rect(desktop.active_window()[0])
-    check(not is_black(screen(desktop).crop((x, y, x + w, y + h))),
+    # The first frames may not be on the screen yet on a busy machine.
+    check(harness.poll(lambda: not is_black(screen(desktop).crop((x, y, x + w, y + h))),
+                       harness.MIN_WAIT, 0.2),
           "the window shows black on the screen: its menu bar cannot be read")
     for key in ("F10", "Right", "Right", "Up"):
         desktop.tap(key)
