@@ -106,11 +106,10 @@ function(kw_add_tests sub)
       if(TARGET kw_platform AND NOT sub STREQUAL "platform")
         target_link_libraries(${exe} PRIVATE kw_platform)
       endif()
-      # Each test takes one X display from ctest's resource file when one is
-      # given (scripts/test runs two servers side by side); tests/on_display.sh
-      # points the suite at it.
+      # tests/on_display.sh starts each test on an X display no other test
+      # holds when scripts/test runs two servers side by side.
       set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/on_display.sh")
-      gtest_discover_tests(${exe} PROPERTIES LABELS gl RESOURCE_GROUPS display:1 DISCOVERY_TIMEOUT 60)
+      gtest_discover_tests(${exe} PROPERTIES LABELS gl DISCOVERY_TIMEOUT 60)
     else()
       gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60)
     endif()
