@@ -29,6 +29,7 @@
 #include "toolkit/wt_strfile.h"
 
 #include "temp_dir.h"
+#include "shipped_missions.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
@@ -67,15 +68,6 @@ std::string read_member(const std::string& name) {
     return bytes;
 }
 
-// The missions the data was built from.
-std::vector<Mission> missions() {
-    std::vector<Mission> out;
-    std::string error;
-    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
-              1)
-        << error;
-    return out;
-}
 
 int g_over = 0;
 void count_over() { g_over++; }
@@ -109,7 +101,7 @@ TEST_F(AttractData, ListLoadsAndTheArchiveHoldsEveryEntry) {
     ASSERT_GT(wt_io_get_string("Application", "DMOFile", list_file, sizeof list_file, "DATA\\TEXTS.TXT"), 0);
     demo_list* list = demo_list_load(list_file, "Demos");
     ASSERT_NE(list, nullptr) << list_file;
-    const std::vector<AttractEntry> expected = attract_entries(missions());
+    const std::vector<AttractEntry> expected = attract_entries(shipped_missions());
     ASSERT_EQ(list->count, static_cast<int>(expected.size()));
     int credits = 0;
     for (int i = 0; i < list->count; i++) {
@@ -147,7 +139,7 @@ TEST_F(AttractData, EachDemoPlaysToItsEndWithinItsMission) {
     }
     fs::copy_file(kGame / "RESOURCE.DAT", "RESOURCE.DAT");
     const std::string demo_tool = (kBuild / "bin" / "kwendo-demo").string();
-    for (const std::string& name : attract_demo_files(missions())) {
+    for (const std::string& name : attract_demo_files(shipped_missions())) {
         SCOPED_TRACE(name);
         std::string path = name;
         for (char& c : path)

@@ -11,6 +11,7 @@
 #include "tools/content/world/landscapes.h"
 #include "tools/content/world/world.h"
 
+#include "shipped_missions.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +34,6 @@ using namespace content;
 
 namespace {
 
-// The missions of the source tree, as the builder reads them.
-std::vector<Mission> shipped_missions() {
-    std::vector<Mission> out;
-    std::string error;
-    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
-              1)
-        << error;
-    return out;
-}
 
 const std::string kBin = KWENDO_BINARY_DIR "/bin/";
 

@@ -11,6 +11,7 @@
 #include "tools/content/world/world.h"
 
 #include "temp_dir.h"
+#include "shipped_missions.h"
 #include "test_command.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +53,6 @@ bool split_crlf(const std::string& text, std::vector<std::string>& lines) {
     return true;
 }
 
-// The missions of the source tree, as the builder reads them.
-std::vector<Mission> missions() {
-    std::vector<Mission> out;
-    std::string error;
-    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
-              1)
-        << error;
-    return out;
-}
 
 } // namespace
 
@@ -71,7 +63,7 @@ TEST(Missions, EngineReadsEveryMissionFileWithoutReport) {
     BuildSummary summary;
     std::string error;
     ASSERT_EQ(build_content(dir.string(), summary, error), 1) << error;
-    for (const Mission& mission : missions()) {
+    for (const Mission& mission : shipped_missions()) {
         const MissionPlan& m = mission.plan;
         for (const std::string& kind : {std::string("def"), std::string("map")}) {
             const std::string& file = kind == "def" ? m.def_file : m.map_file;
@@ -98,7 +90,7 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
     const auto types = make_object_types();
     std::set<int> behaviours;
     bool fixed_heading = false, busiest = false;
-    const std::vector<Mission> all_missions = missions();
+    const std::vector<Mission> all_missions = shipped_missions();
     ASSERT_FALSE(all_missions.empty());
     for (const Mission& mission : all_missions) {
         const MissionPlan& plan = mission.plan;
@@ -166,7 +158,7 @@ TEST(Missions, EachMissionHasItsPiecesAndTogetherEveryBehaviour) {
 }
 
 TEST(Missions, LevelsFilesDescribeTheSameMissionsInEveryLanguage) {
-    const std::vector<Mission> all = missions();
+    const std::vector<Mission> all = shipped_missions();
     std::set<int> levels;
     for (const Mission& m : all)
         levels.insert(m.plan.level);
@@ -419,7 +411,7 @@ TEST(MissionFiles, MistakesBetweenFilesNameTheSecondFile) {
 TEST(Missions, SolidColourOfEachMissionIsTheAverageOfItsSky) {
     const TextureSet tex = make_textures();
     const std::string base = base_def(tex, {}, {});
-    const std::vector<Mission> all = missions();
+    const std::vector<Mission> all = shipped_missions();
     ASSERT_FALSE(all.empty());
     std::map<int, std::array<int, 3>> solid;
     {

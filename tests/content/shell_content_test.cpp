@@ -8,6 +8,7 @@
 #include "tools/content/music/songs.h"
 #include "tools/content/world/world.h"
 
+#include "shipped_missions.h"
 #include "test_command.h"
 
 #include <png.h>
@@ -24,15 +25,6 @@ using namespace content;
 
 namespace {
 
-// The missions of the source tree, as the builder reads them.
-std::vector<Mission> shipped_missions() {
-    std::vector<Mission> out;
-    std::string error;
-    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
-              1)
-        << error;
-    return out;
-}
 
 std::map<std::string, std::string> keys_of(const std::vector<TextSection>& all,
                                            const std::string& name) {

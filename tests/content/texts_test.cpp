@@ -7,6 +7,8 @@
 #include "tools/content/text/game_texts.h"
 #include "tools/content/world/world.h"
 
+#include "shipped_missions.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -39,15 +41,6 @@ std::map<std::string, std::map<std::string, std::string>> parse(const std::strin
     return out;
 }
 
-// The missions of the source tree, as the builder reads them.
-std::vector<Mission> shipped_missions() {
-    std::vector<Mission> out;
-    std::string error;
-    EXPECT_EQ(load_missions(default_missions_dir(), make_object_types(), song_files(), out, error),
-              1)
-        << error;
-    return out;
-}
 
 class GameTexts : public ::testing::Test {
   protected:

@@ -3,6 +3,8 @@
 // furnished from the placement tables.
 #include "tools/content/missions/mission_kit.h"
 
+#include "tools/content/world/landscapes.h"
+
 #include "tools/content/world/world.h"
 
 #include <algorithm>
@@ -99,25 +101,15 @@ MapData mission_map(const MissionPlan& s) {
         for (int x = 0; x <= s.size; x++)
             m.altitude(x, z) = vertex_height(s, static_cast<float>(x), static_cast<float>(z));
 
-    // Vertex light: a sun from the south-west plus sky light; lava glows.
-    const float sx = -0.55f, sy = 0.7f, sz = 0.45f;
-    const float sl = std::sqrt(sx * sx + sy * sy + sz * sz);
+    // Vertex light: the valley's sun and sky light; lava glows.
+    light_map(*landscape_by_name("valley"), m);
     for (int z = 0; z <= s.size; z++)
-        for (int x = 0; x <= s.size; x++) {
-            float hl = m.altitude(std::max(x - 1, 0), z), hr = m.altitude(std::min(x + 1, s.size), z);
-            float hu = m.altitude(x, std::max(z - 1, 0)), hd = m.altitude(x, std::min(z + 1, s.size));
-            float nx = hl - hr, ny = 2 * s.cell, nz = hu - hd;
-            float nl = std::sqrt(nx * nx + ny * ny + nz * nz);
-            float lit = (nx * sx + ny * sy + nz * sz) / (nl * sl);
-            float v = std::clamp(0.42f + 0.62f * std::max(lit, 0.0f), 0.3f, 1.0f);
-            size_t i = (static_cast<size_t>(z) * (s.size + 1) + x) * 3;
-            m.light[i] = v;
-            m.light[i + 1] = v * 0.98f;
-            m.light[i + 2] = v * 0.9f;
+        for (int x = 0; x <= s.size; x++)
             for (const Pool& p : s.pools)
-                if (p.lava && std::hypot(x - p.cx, z - p.cz) < p.radius + 0.5f)
+                if (p.lava && std::hypot(x - p.cx, z - p.cz) < p.radius + 0.5f) {
+                    const size_t i = (static_cast<size_t>(z) * (s.size + 1) + x) * 3;
                     m.light[i] = m.light[i + 1] = m.light[i + 2] = 1.0f;
-        }
+                }
 
     for (int z = 0; z < s.size; z++)
         for (int x = 0; x < s.size; x++) {

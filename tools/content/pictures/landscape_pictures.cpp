@@ -6,6 +6,7 @@
 
 #include "tools/content/core/geom.h"
 #include "tools/content/core/util.h"
+#include "tools/content/pictures/paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,18 +18,6 @@ namespace {
 
 constexpr int kTerrain = 128;
 constexpr int kSky = 256;
-
-template <class F> Image8 paint(int size, F f) {
-    Image8 img(size, size);
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++)
-            img.at(x, y) = f(static_cast<float>(x) / size, static_cast<float>(y) / size, x, y);
-    return img;
-}
-
-float speck(int x, int y, uint32_t seed) {
-    return hash01(x, y, seed) - 0.5f;
-}
 
 uint8_t sh(int ramp, float s) {
     return shade(ramp, static_cast<int>(std::lround(s)));

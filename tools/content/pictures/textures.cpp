@@ -4,6 +4,7 @@
 
 #include "tools/content/core/geom.h"
 #include "tools/content/core/util.h"
+#include "tools/content/pictures/paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +15,6 @@ namespace content {
 namespace {
 
 constexpr int kTerrain = 128;
-
-// Fills a picture from a function of (u, v) in [0, 1) returning a palette index.
-template <class F> Image8 paint(int size, F f) {
-    Image8 img(size, size);
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++)
-            img.at(x, y) = f(static_cast<float>(x) / size, static_cast<float>(y) / size, x, y);
-    return img;
-}
-
-float speck(int x, int y, uint32_t seed) {
-    return hash01(x, y, seed) - 0.5f;
-}
 
 Image8 grass(uint32_t seed, bool flowers) {
     return paint(kTerrain, [&](float u, float v, int x, int y) -> uint8_t {

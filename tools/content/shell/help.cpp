@@ -6,6 +6,7 @@
 #include "tools/content/shell/help_internal.h"
 #include "tools/content/shell/shell.h"
 
+#include "tools/content/fonts/fonts.h"
 #include "tools/content/missions/missions.h"
 #include "tools/content/world/world.h"
 
@@ -283,13 +284,11 @@ std::string escape(const std::string& s) {
 
 // Windows-1252 (the levels file) to UTF-8.
 std::string cp1252_to_utf8(const std::string& s) {
-    static const uint16_t k80[32] = {
-        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     std::string out;
     for (unsigned char c : s) {
-        unsigned cp = c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
+        // The five bytes the code page leaves undefined stand for themselves.
+        const int mapped = cp1252_to_unicode(c);
+        const unsigned cp = mapped ? static_cast<unsigned>(mapped) : c;
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
