@@ -266,7 +266,7 @@ def case_demo(args):
 def case_timedemo(args):
     demo = "DATA\\DEMO1.DAT"
     with harness.Session("timedemo") as s:
-        game = s.game(args.kwendo, args.game, args=["--timedemo", demo, "--size", "640x480"])
+        game = s.game(args.kwendo, args.game, args=["--timedemo", demo, "--size", "320x240"])
         r = subprocess.run([args.demo_tool, "play", demo], cwd=game.folder,
                            capture_output=True, text=True, timeout=60)
         check(r.returncode == 0, "kwendo-demo play %s failed: %s" % (demo, r.stderr))
@@ -504,12 +504,17 @@ def case_desktop(args):
         check(status == 0, "exit status %d after Alt+F4" % status)
 
 
-def write_preferences(game, **prefs):
-    """A settings file holding only these preferences, before the start."""
+def write_preferences(game, display=None, **prefs):
+    """A settings file holding only these preferences (and these [Display]
+    keys), before the start."""
     with open(game.path("KWENDO.INI"), "wb") as f:
         f.write(b"[Preferences]\r\n")
         for key, value in prefs.items():
             f.write(("%s=%s\r\n" % (key, value)).encode("latin-1"))
+        if display:
+            f.write(b"[Display]\r\n")
+            for key, value in display.items():
+                f.write(("%s=%s\r\n" % (key, value)).encode("latin-1"))
 
 
 def check_clean_exit(game, what):
@@ -547,7 +552,11 @@ def soak(args, sky, clock):
         entries = demo_list(game.folder, args.pack_tool)
         n = len(entries)
         check(n > 0, "the demo list is empty")
-        write_preferences(game, Sky=sky, Fog=sky)
+        # At real speed the frames are held to 60 a second, as a desktop's
+        # display would hold them (Xvfb has no vertical blank): the soak then
+        # leaves the machine's other work its share, as a player's desktop
+        # does.
+        write_preferences(game, display={"MaxFPS": 60} if clock == 1 else None, Sky=sky, Fog=sky)
         started(game)
         t = game.trace
         begun = time.monotonic()
