@@ -311,18 +311,7 @@ void draw_energy_icons() {
 }
 
 void draw_credits() {
-    const int k = demo_credit_current;
-    if (k < 0 || k >= credits_count() || g_view == nullptr) return;
-    const int w = g_view->width, h = g_view->height;
-    for (int i = 0; i < credit_line_count(k); i++) {
-        char text[256];
-        int faded = 0;
-        credit_line_text(credit_line(k, i), text, sizeof text, &faded);
-        const wt_rect box{static_cast<int16_t>(10 * w / 100), static_cast<int16_t>((2 + 6 * i) * h / 100),
-                          static_cast<int16_t>(80 * w / 100), static_cast<int16_t>(6 * h / 100)};
-        wt_bit_set_fade(faded ? 50 : 0);
-        font_draw_text(g_links.main_font, text, g_view, &box, 268);
-    }
+    draw_credit_page(demo_credit_current, g_links.main_font, g_view);
 }
 
 void game_scene(bool draw) {
@@ -431,6 +420,20 @@ void mission_command(int event) {
 void game_set_links(const game_links& links) { g_links = links; }
 
 mus_song* game_music_song() { return g_song.load(); }
+
+void draw_credit_page(int k, const wt_font* font, wt_bitmap* view) {
+    if (k < 0 || k >= credits_count() || view == nullptr || font == nullptr) return;
+    const int w = view->width, h = view->height;
+    for (int i = 0; i < credit_line_count(k); i++) {
+        char text[256];
+        int faded = 0;
+        credit_line_text(credit_line(k, i), text, sizeof text, &faded);
+        const wt_rect box{static_cast<int16_t>(10 * w / 100), static_cast<int16_t>((2 + 6 * i) * h / 100),
+                          static_cast<int16_t>(80 * w / 100), static_cast<int16_t>(6 * h / 100)};
+        wt_bit_set_fade(faded ? 50 : 0);
+        font_draw_text(font, text, view, &box, 268);
+    }
+}
 
 void credit_line_text(const char* line, char* out, int size, int* faded) {
     if (faded != nullptr) *faded = 0;

@@ -63,6 +63,10 @@ mus_song* game_music_song();
 // after it. The result is cut to the buffer.
 void credit_line_text(const char* line, char* out, int size, int* faded);
 
+// Draws page k of the credits (the credits demo's text) with `font` into
+// `view`; nothing outside the pages.
+void draw_credit_page(int k, const wt_font* font, wt_bitmap* view);
+
 // Clears the whole window to black (a frame drawn outside game_frame, such as
 // the demo list's loading message, starts on it).
 void game_clear_frame();

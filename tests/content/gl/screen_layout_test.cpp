@@ -11,6 +11,7 @@
 // two texts overlap, a character of a text is not drawn, or a text is drawn
 // much wider or narrower than the font's own proportions.
 #include "app/briefing.h"
+#include "app/game.h"
 #include "app/game_menus.h"
 #include "app/levels.h"
 #include "app/messages.h"
@@ -40,7 +41,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTexts = "DATA\\TEXTS.TXT";
 const char* const kLanguages[] = {"ENG", "FRA", "DEU", "ESP", "ITA", "POR"};
-const int kBriefings[] = {1, 2, 3, 29};
 
 const char* g_language = "ENG";
 const char* language() { return g_language; }
@@ -150,7 +150,9 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
     }
 
     // Checks the texts drawn since begin(); faults go to `faults`.
-    void check(const std::string& screen, bool over_title) {
+    // `stretched`: the screen's texts are stretched to their boxes by design
+    // (the credits), so their proportions are not the font's.
+    void check(const std::string& screen, bool over_title, bool stretched = false) {
         const std::string where = std::string(g_language) + " " + std::to_string(view->width) +
                                   "x" + std::to_string(view->height) + " " + screen + ": ";
         if (drawn.empty()) faults.push_back(where + "no text drawn");
@@ -187,7 +189,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
                 own_h += b->box_rows[3];
             }
             // The text's horizontal scale against its vertical one.
-            if (own_w > 0 && own_h > 0 && ink_h > 0) {
+            if (!stretched && own_w > 0 && own_h > 0 && ink_h > 0) {
                 const double ratio = (double(ink_w) / own_w) / (double(ink_h) / own_h);
                 if (ratio < 0.8 || ratio > 1.25)
                     faults.push_back(text + " is drawn " + std::to_string(ratio) +
@@ -216,8 +218,8 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
             {0, 0, 0, -1, 75, 0, nullptr, 0, 0, nullptr},
         };
         std::vector<const char*> names;
-        for (int level : kBriefings)
-            if (level != 29 && level_info(level) && level_info(level)->name)
+        for (int level : briefing_levels())
+            if (level != 29 && level_info(level)->name)
                 names.push_back(level_info(level)->name);
         for (int n = 0; n < GAME_MENU_COUNT; ++n) {
             wt_menu* m = game_menu(n);
@@ -270,6 +272,28 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
         check(screen, false);
     }
 
+    // Every page of the credits with the labels the attract mode draws over
+    // a demo.
+    void credits() {
+        if (credits_count() == 0) faults.push_back(std::string(g_language) + ": no credits");
+        const message_args args{1, 3, ""};
+        for (int k = 0; k < credits_count(); ++k) {
+            begin();
+            draw_credit_page(k, &main_font, view);
+            for (int n : {4, 5})
+                message_draw(game_messages(), n, &main_font, view, 0, args);
+            check("credits page " + std::to_string(k) + " with messages 4 5", false, true);
+        }
+    }
+
+    // Every level the levels file defines, the missions and the test level.
+    static std::vector<int> briefing_levels() {
+        std::vector<int> levels;
+        for (int level = 1; level <= 29; ++level)
+            if (level_info(level) != nullptr) levels.push_back(level);
+        return levels;
+    }
+
     static inline const int off = 0;
     std::string archive;
     wt_bitmap* view = nullptr;
@@ -286,12 +310,13 @@ TEST_P(ScreenLayout, EveryTextLiesWhereItBelongs) {
         language_changed();
         ASSERT_EQ(levels_information_loaded(), 1) << lang;
         menus();
-        for (int level : kBriefings) {
+        for (int level : briefing_levels()) {
             briefing(level, 12); // waiting for the space bar
             briefing(level, 1);  // the frame shown while the level loads
         }
         messages({1});           // loading a picture, a movie or a demo
         messages({4, 5});        // attract mode
+        credits();               // the credits demo, under the attract labels
         for (int keys : {2, 3, 7})
             messages({keys, 9}); // a keys message while paused
         messages({8, 12, 3});    // the last mission won
