@@ -208,7 +208,7 @@ void game_menu_display(wt_menu* menu, wt_menu_line* line) {
     case 6002:
         set_option(line, 0);
         std::snprintf(line->texts[0], MENU_MAX_TEXT, "%s_", s.entry_name ? s.entry_name : "");
-        pad_to(line->texts[0], MENU_MAX_TEXT, RECORD_NAME_SIZE);
+        keep_natural_width(menu, line);
         break;
     case 12004:
         set_option(line, 0);

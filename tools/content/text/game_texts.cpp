@@ -177,12 +177,13 @@ std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missi
     // A won mission's new record: 6001 shows the mission and its time (the
     // game makes its rectangle as wide as that text, like the Missions line,
     // so the menu is laid out for the widest name and a long time), 6002 the
-    // name being typed (a fixed-pitch line of a name's length and the
-    // cursor); selecting 6003, escape or the time-out keeps the record.
+    // name being typed and the cursor (the game sizes and centres it as it
+    // grows, as it does 6001); selecting 6003, escape or the time-out keeps
+    // the record.
     const std::string widest_entry = widest_mission + " 99:59.99";
     m.push_back(Menu{"Enter High-Score",
                      {text(w("new_score")), Line{2, 6001, 0, 1, {widest_entry}},
-                      text(w("type_name")), Line{2, 6002, 0, 1, {std::string(RECORD_NAME_SIZE - 1, 'M') + "_"}, 2},
+                      text(w("type_name")), Line{2, 6002, 0, 1, {std::string(RECORD_NAME_SIZE - 1, 'M') + "_"}},
                       text(" "), item(6003, w("keep"))},
                      6, 16, 4, -1, 6003, 600000});
     m.push_back(Menu{"Restart",
