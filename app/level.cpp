@@ -49,12 +49,14 @@ void release_level_resources() {
     player_shadow = -1;
 }
 
-// A level starts in the light its definition file gives. The death sequence
-// darkens the fog colour and the terrain and object light, and a definition
-// file may set none of them, so they go back to the engine's defaults first.
-void reset_level_light() {
-    for (int v = LNDVAR_FOG_RED; v <= LNDVAR_FOG_BLUE; v++) gen_global_var_set(v, lnd_var_default(v));
-    for (int v = LNDVAR_TERRAIN_RED; v <= LNDVAR_OBJECTS_BLUE; v++) gen_global_var_set(v, lnd_var_default(v));
+// A level starts as its definition file sets it up, whatever ran before: the
+// death sequence darkens the fog colour and the terrain and object light, the
+// player moves the camera, the engine drifts the sky and the cloud shadows,
+// and a definition file may set none of these. So every engine variable goes
+// back to its default first; a demo then replays the same in the attract
+// mode, after another level, as on its own.
+void reset_level_vars() {
+    for (int v = 0; v < LNDVAR_DEFINED; v++) gen_global_var_set(v, lnd_var_default(v));
 }
 
 } // namespace
@@ -84,7 +86,7 @@ int level_load(const char* definition_file, const char* map_file) {
         return 0;
     }
     draw_briefing(1);
-    reset_level_light();
+    reset_level_vars();
     lnd_load_def(definition_file);
     level_fog_colour[0] = float(gen_global_var_get(LNDVAR_FOG_RED));
     level_fog_colour[1] = float(gen_global_var_get(LNDVAR_FOG_GREEN));

@@ -172,6 +172,32 @@ TEST_F(MissionsPlay, RecordedDemoReplaysTheSameStateAtEveryStep) {
     }
 }
 
+TEST_F(MissionsPlay, ADemoPlaysTheSameWhateverThePreviousDemoLeft) {
+    // The attract mode plays its demos after each other and may end one by
+    // its time before its last step: what the level before left (the camera,
+    // the drift of the sky) must not change the next demo.
+    std::vector<std::string> demos;
+    for (const auto& e : fs::directory_iterator(dir_ / "DATA")) {
+        const std::string name = e.path().filename().string();
+        if (std::regex_match(name, std::regex("(DEMO[0-9]+|CREDITS)\\.DAT", std::regex::icase)))
+            demos.push_back("DATA\\" + name);
+    }
+    std::sort(demos.begin(), demos.end());
+    ASSERT_GE(demos.size(), 2u);
+    for (size_t i = 0; i < demos.size(); ++i) {
+        const std::string& demo_file = demos[i];
+        const std::string& before = demos[(i + demos.size() - 1) % demos.size()];
+        Ran alone = demo("play '" + demo_file + "'");
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        for (const char* steps : {"150", "20000"}) {
+            Ran after = demo("play '" + demo_file + "' --after '" + before + ":" + steps + "'");
+            ASSERT_EQ(after.status, 0) << after.err;
+            EXPECT_EQ(last_line(after.out), last_line(alone.out))
+                << demo_file << " after " << steps << " steps of " << before;
+        }
+    }
+}
+
 TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
     write("short.keys", "10 up\n");
     write("bad_keys.keys", "10 up+sideways\n");

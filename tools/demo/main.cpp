@@ -1,7 +1,9 @@
 // kwendo-demo: runs a level without a window, in a data folder.
 //   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K]
 //   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K]
-//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K]
+//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K] [--after FIRST.dat:STEPS]
+//     (--after plays FIRST.dat for STEPS steps before it, as the attract mode
+//     plays demos after each other and may end one before its last step)
 // Common options: --language ABBR (levels file data\levels.ABBR, default
 // ENG), --seed N (the live random generator's seed, default 1).
 // Prints "level L steps N hash H energy E keys_left K won W dead D" at the
@@ -32,6 +34,8 @@ namespace {
 
 struct Options {
     std::string mode, level_text, script, demo, out, language = "ENG";
+    std::string after; // a demo played first, for `after_steps` steps
+    long after_steps = 0;
     int gender = 0;
     long trace = 0;
     uint32_t seed = 1;
@@ -41,7 +45,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: kwendo-demo run LEVEL SCRIPT [options]\n"
                  "       kwendo-demo record LEVEL SCRIPT OUT.dat [options]\n"
-                 "       kwendo-demo play DEMO.dat [options]\n"
+                 "       kwendo-demo play DEMO.dat [options] [--after FIRST.dat:STEPS]\n"
                  "options: --gender 0|1  --trace K  --language ABBR  --seed N\n");
     return 2;
 }
@@ -131,7 +135,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long v = 0;
-        if (a == "--gender" || a == "--trace" || a == "--language" || a == "--seed") {
+        if (a == "--after") {
+            if (i + 1 >= argc) return usage();
+            const std::string value = argv[++i];
+            const size_t colon = value.rfind(':');
+            if (colon == std::string::npos || colon == 0 ||
+                !parse_number(value.c_str() + colon + 1, 0, DEMO_MOVEMENT_STEPS, v))
+                return fail("--after takes FIRST.dat:STEPS");
+            o.after = value.substr(0, colon);
+            o.after_steps = v;
+        } else if (a == "--gender" || a == "--trace" || a == "--language" || a == "--seed") {
             if (i + 1 >= argc) return usage();
             const char* value = argv[++i];
             if (a == "--language") {
@@ -194,6 +207,14 @@ int main(int argc, char** argv) {
 
     long steps = 0;
     if (o.mode == "play") {
+        if (!o.after.empty()) {
+            if (!demo_load_and_start(o.after.c_str()) || gen_error_reported()) {
+                print_reports();
+                return fail("cannot play " + o.after);
+            }
+            for (long n = 0; game_running && n < o.after_steps && n < movement_count; n++)
+                game_step();
+        }
         if (!demo_load_and_start(o.demo.c_str()) || gen_error_reported()) {
             print_reports();
             return fail("cannot play " + o.demo);
