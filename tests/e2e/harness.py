@@ -540,7 +540,14 @@ class Game:
         end = time.monotonic() + timeout
         while True:
             if not self.exited():
-                self.wait_window_active(max(end - time.monotonic(), 1.0))
+                try:
+                    self.wait_window_active(max(end - time.monotonic(), 1.0))
+                except Failure:
+                    # The press before this one ended it (slowly, on a busy
+                    # machine): that is the end asked for.
+                    if self.exited():
+                        return self.proc.wait()
+                    raise
                 self.desktop.key("alt+F4")
             try:
                 return self.proc.wait(timeout=max(min(5.0, end - time.monotonic()), 0.1))

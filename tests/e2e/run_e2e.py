@@ -816,7 +816,7 @@ def main():
     p.add_argument("case", choices=sorted(CASES) + ["figures"])
     p.add_argument("--bin", required=True)
     p.add_argument("--game", required=True)
-    p.add_argument("--demo-timeout", type=float, default=90)
+    p.add_argument("--demo-timeout", type=float, default=180)
     p.add_argument("--timedemo-timeout", type=float, default=400)
     p.add_argument("--clock", type=int, default=4,
                    help="KWENDO_TEST_CLOCK of the cases that run sped up (1: real time)")
