@@ -161,9 +161,7 @@ void demo_over() {
 }
 
 int device_key(int dik) {
-    // The pad's Start button pauses as P does.
-    if (dik == 25 && wt_inp_pad(PLAT_PAD_START)) return 1;
-    return wt_inp_key(dik) ? 1 : 0;
+    return wt_inp_device_key(dik);
 }
 
 // The Sound menu's check marks and grey state, on the window's menu bar.

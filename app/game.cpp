@@ -558,11 +558,13 @@ void game_frame() {
 
 void game_play_effect(int n) {
     // The pad shakes when the player is hurt or dies and when a key is
-    // taken, not in a demo played back.
+    // taken, the last key (its own effect, 16, as the barriers open) more,
+    // not in a demo played back.
     if (!demo_playback && wt_controls_rumble()) {
         if (n == 5) wt_inp_rumble(0x6000, 0xC000, 250);
         else if (n == 6) wt_inp_rumble(0xFFFF, 0xFFFF, 600);
         else if (n == 11) wt_inp_rumble(0x3000, 0x3000, 120);
+        else if (n == 16) wt_inp_rumble(0x5000, 0x8000, 300);
     }
     if (!effects_on || n < 1 || n > GAME_EFFECT_SLOTS || g_effects[n] == nullptr) return;
     wt_snd_effect_play(g_effects[n], 0);

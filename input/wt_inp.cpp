@@ -160,7 +160,8 @@ int wt_inp_init(wt_inp_config* config) {
     g_cfg = config;
     g_released = 0;
     g_joystick_disabled = 0;
-    g_pad_changes = 0; // a start without pads says nothing
+    // A start without pads says nothing (the count runs on over restarts).
+    g_pad_changes = plat_pad_changes();
     std::memset(g_held_at_acquire, 0, sizeof g_held_at_acquire);
     g_back_held = false;
     wt_inp_chars_clear();
@@ -230,6 +231,12 @@ int wt_inp_poll() {
 
 unsigned char wt_inp_pad(int input) {
     return input >= 0 && input < PLAT_PAD_INPUTS ? g_joystick[WT_INP_PAD_FIRST + input] : 0;
+}
+
+int wt_inp_device_key(int code) {
+    constexpr int kKeyP = 25;
+    if (code == kKeyP && wt_inp_pad(PLAT_PAD_START)) return 1;
+    return wt_inp_key(code) ? 1 : 0;
 }
 
 int wt_inp_pad_mappings(const char* const* paths, int count) {

@@ -45,6 +45,10 @@ int wt_inp_pad_mappings(const char* const* paths, int count);
 // acquired. 1 when a pad took it.
 int wt_inp_rumble(int low, int high, int ms);
 unsigned char wt_inp_key(int code);
+// A device key the game reads outside the player's controls (pause, cheats;
+// the keyboard's scan code, P = 25): 1 while held. The pad's Start button
+// counts as P, so that Start pauses and resumes.
+int wt_inp_device_key(int code);
 plat_lresult wt_inp_proc(plat_hwnd window, std::uint32_t message, plat_wparam wparam,
                          plat_lparam lparam);
 

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,11 +154,49 @@ int plat_pad_info(int index, char* name, int name_size, char* guid, int guid_siz
     return 1;
 }
 
+namespace {
+
+// The mapping lines of a file's text: lines holding a byte SDL's reader
+// would stumble on (a zero ends its reading of the whole file) are left out,
+// so one damaged line costs only itself.
+std::string clean_mappings(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bool clean = true;
+        for (unsigned char c : line)
+            if (c < 0x20 && c != '\t') clean = false;
+        if (clean && !line.empty()) out += line + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
 int plat_pad_add_mappings(const char* path) {
     if (!g_pads_ready || !path) return -1;
     SDL_RWops* f = SDL_RWFromFile(path, "rb");
     if (!f) return -1;
-    const int added = SDL_GameControllerAddMappingsFromRW(f, 1);
+    // SDL's own database is about half a megabyte; a file far beyond that is
+    // not one.
+    constexpr Sint64 kMaxSize = 16 << 20;
+    const Sint64 size = SDL_RWsize(f);
+    std::string text;
+    if (size > 0 && size <= kMaxSize) {
+        text.resize(static_cast<size_t>(size));
+        text.resize(SDL_RWread(f, text.data(), 1, text.size()));
+    }
+    SDL_RWclose(f);
+    if (size < 0 || size > kMaxSize) return -1;
+    const std::string lines = clean_mappings(text);
+    if (lines.empty()) return 0;
+    const int added = SDL_GameControllerAddMappingsFromRW(
+        SDL_RWFromConstMem(lines.data(), static_cast<int>(lines.size())), 1);
     // A pad SDL had no mapping for may be a game controller now.
     if (added > 0) refresh();
     return added;
@@ -192,6 +231,53 @@ int plat_pad_virtual_attach() {
     const int handle = static_cast<int>(SDL_JoystickInstanceID(j));
     g_virtual.push_back({handle, j});
     return handle;
+}
+
+namespace {
+int SDLCALL virtual_rumble(void* userdata, Uint16 low, Uint16 high) {
+    auto* log = static_cast<plat_pad_rumble_log*>(userdata);
+    if (low == 0 && high == 0) {
+        log->stops++;
+    } else {
+        log->requests++;
+        log->low = low;
+        log->high = high;
+    }
+    return 0;
+}
+} // namespace
+
+int plat_pad_virtual_attach_ex(const plat_pad_virtual_desc* desc) {
+    if (!g_pads_ready || !desc) return -1;
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = static_cast<Uint16>(desc->standard ? SDL_JOYSTICK_TYPE_GAMECONTROLLER
+                                                : SDL_JOYSTICK_TYPE_UNKNOWN);
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.vendor_id = static_cast<Uint16>(desc->vendor);
+    d.product_id = static_cast<Uint16>(desc->product);
+    d.name = desc->name;
+    if (desc->rumble) {
+        d.userdata = desc->rumble;
+        d.Rumble = virtual_rumble;
+    }
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    if (index < 0) return -1;
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    if (!j) return -1;
+    const int handle = static_cast<int>(SDL_JoystickInstanceID(j));
+    g_virtual.push_back({handle, j});
+    return handle;
+}
+
+int plat_pad_virtual_guid(int handle, char* guid, int size) {
+    for (auto& v : g_virtual) {
+        if (v.first != handle) continue;
+        SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(v.second), guid, size);
+        return 1;
+    }
+    return 0;
 }
 
 void plat_pad_virtual_set(int handle, int16_t left_x, int16_t left_y, int dpad_up, int button_south) {

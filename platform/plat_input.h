@@ -75,5 +75,26 @@ int plat_pad_virtual_attach();
 void plat_pad_virtual_set(int handle, int16_t left_x, int16_t left_y, int dpad_up, int button_south);
 void plat_pad_virtual_detach(int handle);
 // Holds (down 1) or releases one input of a virtual pad: a button, a
-// trigger or a stick's half-axis (pushed fully).
+// trigger or a stick's half-axis (pushed fully). On a plain joystick (below)
+// a button input names its raw button of the same number.
 void plat_pad_virtual_input(int handle, int input, int down);
+
+// Tests: a virtual joystick described in full. `standard` 1 makes it SDL's
+// game-controller type (SDL maps it itself), 0 a plain joystick of as many
+// buttons and axes that becomes a game controller only through a mapping
+// line naming its GUID. The USB vendor and product go into that GUID. SDL's
+// rumble requests to it are written to *rumble (when not null): the
+// requests with a strength, the last strengths, and the stops.
+struct plat_pad_rumble_log {
+    int requests, low, high, stops;
+};
+struct plat_pad_virtual_desc {
+    int standard;
+    int vendor, product;
+    const char* name;
+    plat_pad_rumble_log* rumble;
+};
+int plat_pad_virtual_attach_ex(const plat_pad_virtual_desc* desc);
+// The GUID (32 hex digits) of a virtual joystick, game controller or not.
+// Returns 1, or 0 for no such handle.
+int plat_pad_virtual_guid(int handle, char* guid, int size);

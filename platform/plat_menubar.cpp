@@ -2,8 +2,9 @@
 // the highlighted items of the one window whose menu is open, the panel shown
 // in its place with its owner and the pad's inputs last seen, the layout
 // measured with the bar's TrueType font, the picture of the frame the menu
-// opened on, and the drawing resources (a Dear ImGui context used only to
-// draw rectangles and text with its OpenGL 1 back end).
+// opened on, and the Dear ImGui context: it draws rectangles and text with
+// its OpenGL 1 back end, and while a menu is open its gamepad navigation,
+// fed by its SDL2 back end, moves over the rows on screen.
 #include "platform/plat_menubar.h"
 #include "platform/plat_gl.h"
 #include "platform/plat_input.h"
@@ -15,6 +16,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -87,6 +89,16 @@ struct panel_state {
     // The pad's inputs at the last look: only a press after it counts.
     uint8_t pad[PLAT_PAD_INPUTS] = {};
 } g_panel;
+
+// The pad's navigation of an open menu (nav_step).
+struct nav_state {
+    SDL_Window* backend = nullptr; // the window the SDL2 back end was started for
+    ImGuiID agreed = 0;            // the row both sides had at the end of the last frame
+    bool fresh = true;             // menu just opened: the highlight gives the focus
+    // The pad's navigation inputs as the back end read them last: frames
+    // that only draw keep them, so that a held button stays held.
+    float inputs[ImGuiNavInput_COUNT] = {};
+} g_nav;
 
 constexpr int kPanelW = 560, kPanelRowH = 24, kPanelHeadH = 30, kPanelNoteH = 44,
               kPanelButtonW = 120;
@@ -275,9 +287,9 @@ void redraw(plat_window_rec* w) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    g.dirty = false; // the drawing's own frame may move the highlight again
     plat_menubar_draw(w->handle);
     SDL_GL_SwapWindow(w->sdl);
-    g.dirty = false;
 }
 
 void open_menu(plat_window_rec* w, int top, bool by_key) {
@@ -295,6 +307,7 @@ void open_menu(plat_window_rec* w, int top, bool by_key) {
     if (plat_pad_poll(&pad)) std::copy(pad.input, pad.input + PLAT_PAD_INPUTS, g_panel.pad);
     else std::fill(g_panel.pad, g_panel.pad + PLAT_PAD_INPUTS, 0);
     g.hwnd = h;
+    g_nav.fresh = true;
     g.top = top;
     g.item = -1;
     g.sub = -1;
@@ -392,8 +405,209 @@ void panel_event(int kind, int a, int b) {
     if (!keep && g_panel.up) close_menu(0);
 }
 
+// The pad in an open menu goes through ImGui's gamepad navigation: every
+// ImGui frame while the menu is open holds one invisible window with a
+// button on each row on screen (the titles, the open menu, its open
+// submenu), and ImGui moves its focus between them by their places and
+// presses the focused one. The focus and the menu's highlight follow each
+// other: a move of ImGui's becomes the highlight (as the mouse's would), and
+// a change by key or mouse is given to ImGui as its focus.
+
+// What a frame's navigation asks for once the frame is over: a row chosen,
+// or B (go back).
+struct nav_result {
+    int kind = 0; // 0 nothing, 1 choose, 2 back
+    row r;
+    int level = 0;
+};
+
+bool nav_ready(plat_window_rec* w) {
+    return w && w->sdl && g.hwnd == w->handle && !g_panel.up;
+}
+
+// Starts the SDL2 back end for window w (again when the window changed).
+void nav_backend(plat_window_rec* w) {
+    ensure_imgui();
+    if (g_nav.backend == w->sdl) return;
+    if (g_nav.backend) ImGui_ImplSDL2_Shutdown();
+    // The back end turns on click-through focus for the whole program; the
+    // window keeps SDL's usual rule.
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+    const std::string before = hint ? hint : "";
+    ImGui_ImplSDL2_InitForOpenGL(w->sdl, nullptr);
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, hint ? before.c_str() : nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad | ImGuiConfigFlags_NoMouseCursorChange;
+    g_nav.backend = w->sdl;
+}
+
+// Reads the pad through the back end for the coming frame. The mouse stays
+// the menu's own (plat_menubar_click and _motion), and of the pad only the
+// d-pad, the left stick, A and B navigate: the other inputs of ImGui's
+// navigation (window switching, text input, tweaking) have nothing to do
+// here. ImGui scrolls with the stick; here it moves as the d-pad does, once
+// pushed beyond half way, as in the game's menus.
+void nav_read_pad() {
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+    io.MouseWheel = io.MouseWheelH = 0.0f;
+    const int stick[4][2] = {{ImGuiNavInput_LStickLeft, ImGuiNavInput_DpadLeft},
+                             {ImGuiNavInput_LStickRight, ImGuiNavInput_DpadRight},
+                             {ImGuiNavInput_LStickUp, ImGuiNavInput_DpadUp},
+                             {ImGuiNavInput_LStickDown, ImGuiNavInput_DpadDown}};
+    for (const auto& s : stick) {
+        if (io.NavInputs[s[0]] > 0.5f) io.NavInputs[s[1]] = 1.0f;
+        io.NavInputs[s[0]] = 0.0f;
+    }
+    for (int n : {ImGuiNavInput_Input, ImGuiNavInput_Menu, ImGuiNavInput_FocusPrev,
+                  ImGuiNavInput_FocusNext, ImGuiNavInput_TweakSlow, ImGuiNavInput_TweakFast})
+        io.NavInputs[n] = 0.0f;
+    std::copy(io.NavInputs, io.NavInputs + ImGuiNavInput_COUNT, g_nav.inputs);
+}
+
+// Takes ImGui's focus as the menu's highlight (its row is id).
+void nav_adopt(plat_window_rec* w, ImGuiID id) {
+    layout l = current_layout(w);
+    char label[32];
+    for (const row& t : l.titles) {
+        std::snprintf(label, sizeof label, "t%d", t.pos);
+        if (ImGui::GetID(label) != id) continue;
+        g.top = t.pos;
+        g.item = g.sub = -1;
+        g.sub_open = false;
+        g.dirty = true;
+        return;
+    }
+    for (const row& r : l.items) {
+        std::snprintf(label, sizeof label, "i%d.%d", g.top, r.pos);
+        if (ImGui::GetID(label) != id) continue;
+        g.item = r.pos;
+        g.sub_open = r.popup; // a submenu shows beside its row, as under the mouse
+        g.sub = -1;
+        g.dirty = true;
+        return;
+    }
+    for (const row& r : l.subs) {
+        std::snprintf(label, sizeof label, "s%d.%d.%d", g.top, g.item, r.pos);
+        if (ImGui::GetID(label) != id) continue;
+        g.sub = r.pos;
+        g.dirty = true;
+        return;
+    }
+}
+
+// The navigation part of an ImGui frame (between NewFrame and Render or
+// EndFrame). `act`: the frame read the pad, so presses count.
+nav_result nav_frame(plat_window_rec* w, bool act) {
+    nav_result out;
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::SetNextWindowFocus();
+    // Nothing of the window itself is drawn: no background, border or padding.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("##menu-nav", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoMouseInputs);
+    ImGui::PopStyleVar(2);
+    ImGuiWindow* win = ImGui::GetCurrentWindow();
+    const ImGuiID focus = ImGui::GetFocusID();
+    if (!g_nav.fresh && focus != 0 && focus != g_nav.agreed) nav_adopt(w, focus);
+    layout l = current_layout(w);
+    // The row the menu highlights: a submenu's row, the open menu's, or the
+    // title of the open menu.
+    char label[32];
+    ImGuiID want = 0, agreed = focus;
+    auto put = [&](const row& r, int level, const char* name) {
+        if (r.separator) return;
+        const ImGuiID id = ImGui::GetID(name);
+        ImGui::SetCursorScreenPos(ImVec2(float(r.x), float(r.y)));
+        const bool pressed =
+            ImGui::InvisibleButton(name, ImVec2(float(std::max(r.w, 1)), float(std::max(r.h, 1))));
+        if (id == want && focus != want) {
+            ImGui::SetFocusID(id, win);
+            // ImGui's own first choice for a newly focused window (its
+            // first row) would replace this one in the next frame; and a
+            // focus set from outside waits for a move before A counts,
+            // while here it is the highlight A chooses at once.
+            ImGuiContext& c = *ImGui::GetCurrentContext();
+            c.NavInitRequest = c.NavInitRequestFromMove = false;
+            c.NavInitResultId = 0;
+            c.NavDisableHighlight = false;
+            agreed = id;
+        }
+        if (pressed && act && out.kind == 0) {
+            out.kind = 1;
+            out.r = r;
+            out.level = level;
+        }
+    };
+    const bool sub = g.sub_open && g.sub >= 0;
+    if (sub) std::snprintf(label, sizeof label, "s%d.%d.%d", g.top, g.item, g.sub);
+    else if (g.item >= 0) std::snprintf(label, sizeof label, "i%d.%d", g.top, g.item);
+    else std::snprintf(label, sizeof label, "t%d", g.top);
+    want = ImGui::GetID(label);
+    for (const row& t : l.titles) {
+        std::snprintf(label, sizeof label, "t%d", t.pos);
+        put(t, 0, label);
+    }
+    for (const row& r : l.items) {
+        std::snprintf(label, sizeof label, "i%d.%d", g.top, r.pos);
+        put(r, 1, label);
+    }
+    for (const row& r : l.subs) {
+        std::snprintf(label, sizeof label, "s%d.%d.%d", g.top, g.item, r.pos);
+        put(r, 2, label);
+    }
+    if (act && out.kind == 0 && ImGui::IsNavInputTest(ImGuiNavInput_Cancel, ImGuiInputReadMode_Pressed))
+        out.kind = 2;
+    ImGui::End();
+    g_nav.agreed = agreed;
+    g_nav.fresh = false;
+    return out;
+}
+
+// Carries out what the navigation asked for, after its frame.
+void nav_apply(const nav_result& n) {
+    if (n.kind == 2) {
+        if (g.sub_open && g.sub >= 0) {
+            g.sub_open = false;
+            g.sub = -1;
+            g.dirty = true;
+        } else {
+            close_menu(0);
+        }
+    } else if (n.kind == 1 && n.level == 0) {
+        // A title: into its menu's first row.
+        g.top = n.r.pos;
+        g.sub_open = false;
+        g.sub = -1;
+        g.item = step(current_layout(plat_window_rec_of(g.hwnd)).items, -1, 1);
+        g.dirty = true;
+    } else if (n.kind == 1) {
+        if (n.level == 1) g.sub_open = false;
+        choose(n.r, n.level == 2);
+    }
+}
+
+// One frame of navigation between the menu's events: reads the pad and lets
+// ImGui move; nothing is drawn (the menu is drawn when it changed).
+void nav_step(plat_window_rec* w) {
+    nav_backend(w);
+    nav_read_pad();
+    ImGui::NewFrame();
+    const nav_result n = nav_frame(w, true);
+    ImGui::EndFrame();
+    nav_apply(n);
+}
+
 // Looks at the pad while a menu or the panel is open: each newly pressed
-// input goes to the panel, or to the menu as the key it stands for.
+// input goes to the panel; on a menu, Back closes it as it opened it (the
+// other inputs navigate through ImGui, nav_step).
 void poll_pad() {
     plat_pad_state st{};
     if (!plat_pad_poll(&st)) return;
@@ -401,21 +615,8 @@ void poll_pad() {
         const bool was = g_panel.pad[i] != 0, now = st.input[i] != 0;
         g_panel.pad[i] = st.input[i];
         if (!now || was || !g.hwnd) continue;
-        if (g_panel.up) {
-            panel_event(PLAT_PANEL_PAD, i, 0);
-            continue;
-        }
-        std::uint32_t vk = 0;
-        switch (i) {
-        case PLAT_PAD_DPAD_UP: case PLAT_PAD_LEFT_UP: vk = VK_UP; break;
-        case PLAT_PAD_DPAD_DOWN: case PLAT_PAD_LEFT_DOWN: vk = VK_DOWN; break;
-        case PLAT_PAD_DPAD_LEFT: case PLAT_PAD_LEFT_LEFT: vk = VK_LEFT; break;
-        case PLAT_PAD_DPAD_RIGHT: case PLAT_PAD_LEFT_RIGHT: vk = VK_RIGHT; break;
-        case PLAT_PAD_A: vk = VK_RETURN; break;
-        case PLAT_PAD_B: case PLAT_PAD_BACK: vk = VK_ESCAPE; break;
-        default: break;
-        }
-        if (vk) plat_menubar_key(g.hwnd, vk, 1);
+        if (g_panel.up) panel_event(PLAT_PANEL_PAD, i, 0);
+        else if (i == PLAT_PAD_BACK) close_menu(0);
     }
 }
 
@@ -726,8 +927,13 @@ void plat_menubar_draw(plat_hwnd hwnd) {
     io.DisplayFramebufferScale =
         ImVec2(ww > 0 ? float(dw) / float(ww) : 1.0f, wh > 0 ? float(dh) / float(wh) : 1.0f);
     io.DeltaTime = 1.0f / 60.0f;
+    const bool nav = nav_ready(w) && g_nav.backend == w->sdl;
+    if (nav) std::copy(g_nav.inputs, g_nav.inputs + ImGuiNavInput_COUNT, io.NavInputs);
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
+    // The navigation's window stays in every frame while the menu is open;
+    // a frame that only draws takes no presses.
+    if (nav) nav_frame(w, false);
     ImDrawList* d = ImGui::GetForegroundDrawList();
     ImFont* font = io.Fonts->Fonts[0];
     const ImU32 bar_bg = IM_COL32(236, 236, 236, 255), text = IM_COL32(20, 20, 20, 255),
@@ -803,7 +1009,8 @@ void plat_menubar_idle() {
         g_panel.up = false;
         return;
     }
-    poll_pad();
+    poll_pad(); // the pad's state is current now (the back end reads it too)
+    if (nav_ready(plat_window_rec_of(g.hwnd))) nav_step(plat_window_rec_of(g.hwnd));
     if (g.hwnd && g.dirty) redraw(plat_window_rec_of(g.hwnd));
 }
 
@@ -818,6 +1025,8 @@ void plat_menubar_reset() {
     g.sub_open = false;
     g.alt_pending = false;
     g.frame.clear();
+    if (g_nav.backend) ImGui_ImplSDL2_Shutdown();
+    g_nav = nav_state{};
     if (g_gl_ready) ImGui_ImplOpenGL2_Shutdown();
     g_gl_ready = false;
     if (g_imgui) ImGui::DestroyContext();

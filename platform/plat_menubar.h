@@ -8,7 +8,13 @@
 // screen too); the arrows move, Enter chooses, Escape or a click outside
 // closes it. Opening sends WM_ENTERMENULOOP to the window (which may attach
 // its menu then); closing sends WM_EXITMENULOOP and posts the resume click
-// WM_LBUTTONDOWN; a choice posts WM_COMMAND with the item's id. Its sizes
+// WM_LBUTTONDOWN; a choice posts WM_COMMAND with the item's id. A game pad
+// works an open menu through Dear ImGui's gamepad navigation (the pad read
+// by ImGui's SDL2 back end, so only in a window on a display): the d-pad or
+// the left stick moves between the rows on screen by their places (up from
+// a menu to the titles, along them, into a submenu), A chooses, B closes a
+// submenu and then the menu, Back closes it (the input layer opens it with
+// Back as with F10). Its sizes
 // and its font follow the display's scale (its dots per inch against 96), so
 // the bar keeps its size to the eye on a dense screen.
 //

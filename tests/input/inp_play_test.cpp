@@ -2,6 +2,7 @@
 // joystick's dead zone and scale, the calibration check, acquisition through
 // the window link, control sets and the combination into action bytes. The
 // keyboard and pads are the platform layer's simulated ones.
+#include "input/wt_controls.h"
 #include "input/wt_inp.h"
 #include "input/wt_play.h"
 #include "platform/plat_input.h"
@@ -9,6 +10,8 @@
 #include "toolkit/toolkit_fixture.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -251,6 +254,61 @@ TEST_F(InputTest, PadsPluggedInAndOutWhileRunning) {
     plat_pad_virtual_detach(first);
     EXPECT_EQ(wt_inp_poll(), 0);
     EXPECT_EQ(wt_inp_joystick()[2], 0);
+}
+
+std::vector<std::string> g_notices;
+void record_notice(const char* fields) {
+    g_notices.push_back(fields);
+}
+
+// A joystick SDL has no mapping for becomes a pad through a line of
+// gamecontrollerdb.txt read at start, in a file whose other lines are
+// damaged; the notice for the trace names it with its GUID.
+TEST_F(InputTest, AMappingFileReadAtStartMakesAJoystickAPadThatTheNoticeNames) {
+    plat_pad_simulate(0, nullptr);
+    g_notices.clear();
+    wt_set_notice_hook(record_notice);
+    const plat_pad_virtual_desc desc{0, 0x4B57, 0x0024, "Kwendo Test Stick", nullptr};
+    const int stick = plat_pad_virtual_attach_ex(&desc);
+    if (stick < 0) {
+        wt_set_notice_hook(nullptr);
+        GTEST_SKIP() << "no virtual joysticks in this SDL";
+    }
+    char guid[33] = "";
+    ASSERT_EQ(plat_pad_virtual_guid(stick, guid, sizeof guid), 1);
+    // Vendor and product as little-endian words at bytes 4 and 8.
+    EXPECT_EQ(std::string(guid).substr(8, 4), "574b");
+    EXPECT_EQ(std::string(guid).substr(16, 4), "2400");
+    wt_inp_poll();
+    EXPECT_EQ(plat_pad_count(), 0) << "SDL mapped the stick itself";
+    EXPECT_EQ(g_notices, std::vector<std::string>{});
+
+    // Physical button 3 is A, 4 Start.
+    const std::string mapping = std::string(guid) +
+                                ",Kwendo Mapped Pad,a:b3,b:b2,x:b1,y:b0,back:b5,start:b4,"
+                                "dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,leftx:a0,lefty:a1,"
+                                "platform:Linux,\n";
+    std::string damaged = std::string(200000, 'x') + "\n";
+    for (int i = 0; i < 512; ++i) damaged += static_cast<char>((i * 37) & 0xFF);
+    damaged += "\n,,,platform:Linux,\n" + std::string(guid) + ",platform:Linux,a:b99999999999\n";
+    kwtest::write_file("gamecontrollerdb.txt",
+                       damaged + mapping + "03000000ffff,broken,platform:Lin");
+    ASSERT_EQ(wt_play_add(actions), 1);
+    kwtest::write_file("user.ini", "[Controls]\r\nJump=J\r\n");
+    wt_controls_start(actions, "user.ini");
+    EXPECT_EQ(wt_controls_keys()[6], 36) << "the bindings are read after the mappings";
+
+    plat_pad_virtual_input(stick, 3, 1);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_poll(), 1);
+    EXPECT_EQ(plat_pad_count(), 1);
+    EXPECT_EQ(wt_inp_pad(PLAT_PAD_A), 128);
+    EXPECT_EQ(wt_inp_pad(PLAT_PAD_Y), 0);
+    EXPECT_EQ(g_notices,
+              (std::vector<std::string>{"pads=1", "pad=Kwendo_Mapped_Pad guid=" + std::string(guid)}));
+    plat_pad_virtual_detach(stick);
+    wt_controls_reset();
+    wt_set_notice_hook(nullptr);
 }
 
 } // namespace

@@ -309,19 +309,18 @@ void pad_press(int input) {
     }
 }
 
-TEST_F(MenuBar, APadMovesAndChoosesInTheBarAndWorksTheControlsWindow) {
+// The pad on the bar itself goes through ImGui's navigation, which needs a
+// window on a display (tests/shell/gl); the Controls window takes the pad
+// here too.
+TEST_F(MenuBar, APadWorksTheControlsWindow) {
     wt_controls_reset();
     pad_press(-1);
     press(cfg.window, VK_F10);
     ASSERT_EQ(plat_menubar_open(cfg.window), 1);
-    int top, item, sub;
-    pad_press(PLAT_PAD_DPAD_DOWN);
-    pad_press(PLAT_PAD_LEFT_DOWN);
-    plat_menubar_selection(cfg.window, &top, &item, &sub);
-    EXPECT_EQ(top, 0);
-    EXPECT_EQ(item, 2); // Controls...
+    press(cfg.window, VK_DOWN);
+    press(cfg.window, VK_DOWN);
     drain();
-    pad_press(PLAT_PAD_A);
+    press(cfg.window, VK_RETURN);
     EXPECT_EQ(plat_menubar_open(cfg.window), 0);
     auto q = drain();
     ASSERT_TRUE(has(q, WM_COMMAND, 40006));

@@ -2,12 +2,17 @@
 // honours full-screen and focus requests as a desktop does), driven by
 // xdotool like a user: F4 and Alt+Enter switch to full screen and back, Alt
 // and the arrows choose Full screen in the menu bar while the game pauses,
-// and choosing another language rebuilds the bar in that language.
+// choosing another language rebuilds the bar in that language, and a game
+// pad opens, walks and closes the bar.
 #include "shell/shell_fixture.h"
 
+#include "input/wt_controls.h"
+#include "input/wt_inp.h"
+#include "platform/plat_input.h"
 #include "platform/plat_menu.h"
 #include "platform/plat_menubar.h"
 #include "platform/plat_timer.h"
+#include "shell/wt_ctlwnd.h"
 #include "shell/wt_lng.h"
 
 #include <GL/gl.h>
@@ -91,6 +96,7 @@ class Desktop : public ShellWindow {
                 plat_msg_dispatch(&m);
             }
             if (active && ready && wt_gl_active()) {
+                if (read_devices) wt_inp_poll();
                 glClearColor(0.1f, 0.35f, 0.2f, 1);
                 glClear(GL_COLOR_BUFFER_BIT);
                 ++frames;
@@ -125,6 +131,7 @@ class Desktop : public ShellWindow {
     wt_language_set* set = nullptr;
     char title[64] = {};
     int frames = 0;
+    bool read_devices = false; // game frames read the input devices
 };
 
 TEST_F(Desktop, F4AndAltEnterSwitchToFullScreenAndBack) {
@@ -190,6 +197,91 @@ TEST_F(Desktop, ChoosingAnotherLanguageRebuildsTheBar) {
         snapshot(std::string(shots) + "/menu-fra.png");
         xdo("key Escape Escape");
     }
+}
+
+// A pad SDL takes for a game controller: Back opens the bar, the d-pad and
+// the stick move over it (into a submenu, up to the titles, along them, down
+// a menu), A chooses (another language, About, Controls…), B closes, and the
+// Controls window binds a pad button; the game runs again after each.
+TEST_F(Desktop, APadOpensTheBarWalksItChoosesAndCloses) {
+    wt_inp_config inp{0, 0};
+    ASSERT_EQ(wt_inp_init(&inp), 1);
+    wt_wnd_set_links(wt_inp_proc, shell_spy::sound_link);
+    send(WM_SETFOCUS); // the input layer learns its window as at start
+    read_devices = true;
+    const int pad = plat_pad_virtual_attach();
+    if (pad < 0) {
+        wt_inp_deinit();
+        GTEST_SKIP() << "no virtual pads in this SDL";
+    }
+    auto selection = [&] {
+        int top, item, sub;
+        plat_menubar_selection(cfg.window, &top, &item, &sub);
+        return std::vector<int>{top, item, sub};
+    };
+    // Holds an input until the condition holds, then lets it go; the
+    // condition must still hold a moment later (one press, one step).
+    auto press = [&](int input, const std::function<bool()>& done) {
+        plat_pad_virtual_input(pad, input, 1);
+        const bool reached = run_until(done);
+        plat_pad_virtual_input(pad, input, 0);
+        const std::uint32_t start = plat_tick_count();
+        run_until([&] { return plat_tick_count() - start > 150; });
+        return reached && done();
+    };
+    using v = std::vector<int>;
+    ASSERT_TRUE(run_until([&] { return windowed() && frames > 0; }));
+    // Game > Language > the second language: A opens the submenu.
+    ASSERT_TRUE(press(PLAT_PAD_BACK, [&] { return plat_menubar_open(cfg.window) == 1; }));
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(selection(), (v{0, 0, -1}));
+    ASSERT_TRUE(press(PLAT_PAD_A, [&] { return selection() == v{0, 0, 0}; }));
+    ASSERT_TRUE(press(PLAT_PAD_LEFT_DOWN, [&] { return selection() == v{0, 0, 1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_A, [&] {
+        const char* t = plat_menu_text(plat_window_menu(cfg.window), 0, MF_BYPOSITION);
+        return t && std::string(t) == "Jeu" && active;
+    }));
+
+    // Up to the titles, along them to the fourth (Help, which the second
+    // language has), down to About.
+    ASSERT_TRUE(press(PLAT_PAD_BACK, [&] { return plat_menubar_open(cfg.window) == 1; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_UP, [&] { return selection() == v{0, -1, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_RIGHT, [&] { return selection() == v{1, -1, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_LEFT_RIGHT, [&] { return selection() == v{2, -1, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_RIGHT, [&] { return selection() == v{3, -1, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_DOWN, [&] { return selection() == v{3, 0, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_DOWN, [&] { return selection() == v{3, 1, -1}; }));
+    if (const char* shots = std::getenv("KWENDO_SNAPSHOT_DIR"))
+        snapshot(std::string(shots) + "/menu-pad.png");
+    ASSERT_TRUE(press(PLAT_PAD_A, [&] { return shell_spy::abouts == 1; }));
+    EXPECT_EQ(plat_menubar_open(cfg.window), 0);
+    ASSERT_TRUE(run_until([&] { return active == 1; }));
+
+    // B closes a submenu, then the bar.
+    ASSERT_TRUE(press(PLAT_PAD_BACK, [&] { return plat_menubar_open(cfg.window) == 1; }));
+    ASSERT_TRUE(press(PLAT_PAD_A, [&] { return selection() == v{0, 0, 0}; }));
+    ASSERT_TRUE(press(PLAT_PAD_B, [&] { return selection() == v{0, 0, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_B, [&] { return plat_menubar_open(cfg.window) == 0; }));
+    ASSERT_TRUE(run_until([&] { return active == 1; }));
+    EXPECT_EQ(shell_spy::abouts, 1);
+
+    // Game > Controls…: A on the first row, then the right shoulder makes
+    // it Up's pad input; B closes the window.
+    wt_controls_reset();
+    ASSERT_TRUE(press(PLAT_PAD_BACK, [&] { return plat_menubar_open(cfg.window) == 1; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_DOWN, [&] { return selection() == v{0, 1, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_DPAD_DOWN, [&] { return selection() == v{0, 2, -1}; }));
+    ASSERT_TRUE(press(PLAT_PAD_A, [&] { return wt_ctlwnd_shown() == 1; }));
+    ASSERT_TRUE(press(PLAT_PAD_A, [&] { return wt_ctlwnd_waiting() == 0; }));
+    ASSERT_TRUE(press(PLAT_PAD_RIGHT_SHOULDER,
+                      [&] { return wt_controls_pads()[0] == PLAT_PAD_RIGHT_SHOULDER; }));
+    ASSERT_TRUE(press(PLAT_PAD_B, [&] { return wt_ctlwnd_shown() == 0; }));
+    ASSERT_TRUE(run_until([&] { return active == 1; }));
+    wt_controls_reset();
+
+    plat_pad_virtual_detach(pad);
+    wt_wnd_set_links(shell_spy::input_link, shell_spy::sound_link);
+    wt_inp_deinit();
 }
 
 } // namespace
