@@ -13,6 +13,7 @@
 #include "app/game_menus.h"
 #include "app/game_state.h"
 #include "app/game_step.h"
+#include "app/key_feed.h"
 #include "app/levels.h"
 #include "app/messages.h"
 #include "app/test_clock.h"
@@ -352,6 +353,8 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     // Tests may speed the clocks up (null keeps the real clock).
     list_hooks.now = test_clock_init() > 1 ? test_clock_ms : nullptr;
     wt_movie_set_clock(list_hooks.now);
+    // Tests may have the missions played from key scripts.
+    key_feed_init();
     demo_list_set_hooks(&list_hooks);
     demo_set_over_hook(demo_over);
     demo_set_device_key_hook(device_key);
