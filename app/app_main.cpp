@@ -434,13 +434,16 @@ void arrow_decay(unsigned char* vector) {
 }
 
 int run_steps(void (*step)(), unsigned char* vector) {
+    // On the tests' clock a tick counts for several steps: a frame catches
+    // up as many ticks as without it.
+    const int most = APP_MAX_STEPS * test_clock_factor();
     int pending = tick_count.load();
-    while (pending > APP_MAX_STEPS && !tick_count.compare_exchange_weak(pending, APP_MAX_STEPS)) {
+    while (pending > most && !tick_count.compare_exchange_weak(pending, most)) {
     }
     // Only the ticks counted now are stepped: while steps take longer than a
     // tick, the timer keeps adding ticks, and those wait for the next frame
     // (otherwise the loop would never return to draw or take messages).
-    const int due = pending < APP_MAX_STEPS ? pending : APP_MAX_STEPS;
+    const int due = pending < most ? pending : most;
     int steps = 0;
     // A step may have dropped the pending ticks (end of a demo): the frame
     // ends there.
