@@ -632,14 +632,15 @@ def demo_hashes(args, folder, level, gender):
 
 
 # The test clock of the campaign: with the key feed the missions' steps need
-# no key timing, so the clock runs as fast as the frames allow (a frame steps
-# at most 15 times; the frame rate under Xvfb sets the pace, see
-# CAMPAIGN_FLOOR_RATE).
-CAMPAIGN_CLOCK = 10
+# no key timing, so the clock runs fast (a frame steps up to 15 ticks' worth).
+# Not faster: the attract mode's demos run on it too, and their frames, of up
+# to 15 times 20 steps, must stay short enough for the menu keys pressed over
+# them.
+CAMPAIGN_CLOCK = 20
 # Game steps a wall second that even a busy two-core machine keeps up in a
-# mission on that clock (measured: about 10 times as many when idle), for the
-# waits' limits.
-CAMPAIGN_FLOOR_RATE = 150.0
+# mission on that clock, for the waits' limits: about a sixth of the 1800 to
+# 2000 measured beside five other builds.
+CAMPAIGN_FLOOR_RATE = 300.0
 # The campaign's window: its frames pace the steps, and a small one draws
 # fastest in a software renderer.
 CAMPAIGN_WINDOW = {"Fullscreen": 0, "WindowPosition": "0,0,320,240"}
