@@ -9,11 +9,10 @@
 // The mission starts from the state kwendo-demo starts it in: the live random
 // generator seeded with KEY_FEED_SEED (kwendo-demo's default seed) before the
 // level loads, the step and draw counts, the game time, the camera and the
-// sky's drift at zero. The script
-// drives the mission until it is won, with no keys once the script is used
-// up; from the win on the player's own keys count again (the closing
-// messages wait for the jump key). A level without a usable script is played
-// from the keyboard, after a notice naming the file.
+// sky's drift at zero. The script drives the mission until it is won, with no
+// keys once the script is used up; from the win on the player's own keys
+// count again (the closing messages wait for the jump key). A level without a
+// usable script is played from the keyboard, after a notice naming the file.
 #pragma once
 
 #include <cstdint>
