@@ -13,6 +13,7 @@
 #include "app/game_menus.h"
 #include "app/game_state.h"
 #include "app/game_step.h"
+#include "app/key_feed.h"
 #include "app/levels.h"
 #include "app/messages.h"
 #include "app/test_clock.h"
@@ -350,6 +351,8 @@ int start_up(const char* installed_data_dir, int all_display_modes) {
     // Tests may speed the clocks up (null keeps the real clock).
     list_hooks.now = test_clock_init() > 1 ? test_clock_ms : nullptr;
     wt_movie_set_clock(list_hooks.now);
+    // Tests may have the missions played from key scripts.
+    key_feed_init();
     demo_list_set_hooks(&list_hooks);
     demo_set_over_hook(demo_over);
     demo_set_device_key_hook(device_key);
@@ -429,13 +432,16 @@ void arrow_decay(unsigned char* vector) {
 }
 
 int run_steps(void (*step)(), unsigned char* vector) {
+    // On the tests' clock a tick counts for several steps: a frame catches
+    // up as many ticks as without it.
+    const int most = APP_MAX_STEPS * test_clock_factor();
     int pending = tick_count.load();
-    while (pending > APP_MAX_STEPS && !tick_count.compare_exchange_weak(pending, APP_MAX_STEPS)) {
+    while (pending > most && !tick_count.compare_exchange_weak(pending, most)) {
     }
     // Only the ticks counted now are stepped: while steps take longer than a
     // tick, the timer keeps adding ticks, and those wait for the next frame
     // (otherwise the loop would never return to draw or take messages).
-    const int due = pending < APP_MAX_STEPS ? pending : APP_MAX_STEPS;
+    const int due = pending < most ? pending : most;
     int steps = 0;
     // A step may have dropped the pending ticks (end of a demo): the frame
     // ends there.

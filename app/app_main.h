@@ -50,9 +50,10 @@ void actions_to_keyboard(unsigned char* vector, const unsigned char* actions, in
 // Entries 77, 75, 72, 80 lose 4 each (never below 0).
 void arrow_decay(unsigned char* vector);
 
-// Clamps tick_count to APP_MAX_STEPS and runs one step per tick pending on
-// entry, each followed by the arrow decay of vector (may be null); ticks the
-// timer adds meanwhile stay for the next frame. Returns the steps run.
+// Clamps tick_count to APP_MAX_STEPS (times the factor of the tests' clock,
+// app/test_clock.h) and runs one step per tick pending on entry, each
+// followed by the arrow decay of vector (may be null); ticks the timer adds
+// meanwhile stay for the next frame. Returns the steps run.
 int run_steps(void (*step)(), unsigned char* vector);
 
 // 1 when a frame may run now (active, display ready, a tick pending,

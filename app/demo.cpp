@@ -3,6 +3,7 @@
 #include "app/demo.h"
 
 #include "app/game_state.h"
+#include "app/key_feed.h"
 #include "engine/gen_mem.h"
 #include "input/gen_keyboard.h"
 
@@ -94,7 +95,9 @@ int get_key(int bit) {
         if (player_movement_table == nullptr || movement_step < 0 || movement_step >= DEMO_MOVEMENT_STEPS) return 0;
         return (player_movement_table[movement_step] & bit) != 0 ? 1 : 0;
     }
-    int down = live_key(bit);
+    // The tests' key feed, when it drives the mission, stands for the keyboard.
+    int fed = 0;
+    int down = key_feed_keys(&fed) ? ((fed & bit) != 0 ? 1 : 0) : live_key(bit);
     if (demo_recording && player_movement_table != nullptr) {
         if (movement_step < 0 || movement_step >= DEMO_MOVEMENT_STEPS) {
             gen_error("Too many demo steps...");
@@ -129,6 +132,7 @@ int game_random() {
 }
 
 void get_next_key() {
+    key_feed_next_step();
     if (!demo_recording && !demo_playback) return;
     movement_step++;
     if (demo_playback) {

@@ -42,12 +42,15 @@ extern int demo_recording_full;
 int demo_tables_init();
 void demo_tables_free();
 
-// 1 when the key of `bit` (one of the KEY_ values) is down this step.
+// 1 when the key of `bit` (one of the KEY_ values) is down this step. Live
+// keys come from the keyboard vector and the device key hook, or from the
+// tests' key feed while it drives a mission (app/key_feed.h).
 int get_key(int bit);
 // The game's random number, 0..32767: drawn from the live generator (and
 // recorded while recording), or read back during playback (0 past the end).
 int game_random();
-// Ends one game step of key bits (only acts while recording or playing back).
+// Ends one game step of key bits: moves the key feed on, and the tables'
+// positions while recording or playing back.
 void get_next_key();
 // Begins recording from step 0.
 void demo_recording_start();

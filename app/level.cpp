@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "app/enemies.h"
 #include "app/game_state.h"
+#include "app/key_feed.h"
 #include "app/levels.h"
 #include "app/particles.h"
 #include "app/player.h"
@@ -164,6 +165,7 @@ void level_end() {
     release_level_resources();
     in_game = 0;
     demo_recording = 0;
+    key_feed_level_end();
     const level_record* r = level_info(current_level);
     if (!demo_playback && r != nullptr && r->music != nullptr && r->music[0] != '\0') call(g_hooks.music_stop);
     demo_playback = 0;
@@ -179,6 +181,7 @@ void start_level() {
         gen_error("start game:level %i has not been defined", current_level);
         return;
     }
+    key_feed_level_start(current_level);
     level_load(r->area_def, r->area_map);
 }
 

@@ -9,6 +9,7 @@
 #include "app/game_menus.h"
 #include "app/game_state.h"
 #include "app/game_step.h"
+#include "app/key_feed.h"
 #include "app/player.h"
 #include "platform/plat_timer.h"
 #include "toolkit/wt_hooks.h"
@@ -43,6 +44,8 @@ void sample_flags(trace_state& s) {
     s.entry = list && list->playing && list->started && list->current >= 0 ? list->current + 1 : 0;
     s.final = player.final_message ? 1 : 0;
     s.air = in_game && player.in_air ? 1 : 0;
+    s.feed_on = key_feed_on();
+    s.feed = key_feed_playing();
 }
 
 int64_t g_frames = 0; // frames drawn since start
@@ -74,7 +77,7 @@ int trace_changed(const trace_state& a, const trace_state& b) {
            a.in_game != b.in_game || a.demo != b.demo || a.briefing != b.briefing ||
            a.running != b.running || a.paused != b.paused || a.dead != b.dead || a.won != b.won ||
            a.active != b.active || a.line != b.line || a.entry != b.entry || a.final != b.final ||
-           a.air != b.air;
+           a.air != b.air || a.feed_on != b.feed_on || a.feed != b.feed;
 }
 
 std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, const char* extra) {
@@ -88,6 +91,7 @@ std::string trace_format(uint32_t t_ms, const char* why, const trace_state& s, c
                   s.running, s.paused, s.dead, s.won, s.steps, s.pos[0], s.pos[1], s.pos[2],
                   s.hash, s.frames, s.active, s.line, s.entry, s.final, s.air);
     std::string out = line;
+    if (s.feed_on) out += s.feed ? " feed=1" : " feed=0";
     if (extra && *extra) {
         out += ' ';
         out += extra;

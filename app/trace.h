@@ -7,8 +7,10 @@
 //   t_ms=.. why=start|change|second|demo_over|notice|exit menu=.. shown=.. level=..
 //   in_game=.. demo=.. briefing=.. running=.. paused=.. dead=.. won=..
 //   steps=.. pos=X,Y,Z hash=<16 hex digits> frames=.. active=.. line=..
-//   entry=.. final=.. air=..
+//   entry=.. final=.. air=.. [feed=..]
 //
+// feed= is written only while the tests' key feed is on (KWENDO_TEST_KEYS,
+// app/key_feed.h): 1 while its script drives the running mission.
 // Further fields are only ever appended at the end of a line (the exit line
 // adds mem_blocks= and files_open=; a notice line adds the fields of the
 // toolkit's notice, such as settings_moved= and settings_to=, see
@@ -39,6 +41,8 @@ struct trace_state {
     int entry;     // demo list entry playing, counted from 1 (its Demo_NN); 0 none
     int final;     // the closing messages after the last mission are shown
     int air;        // the player is in the air (a jump or a fall)
+    int feed_on;    // the key feed is on: the feed= field is written
+    int feed;       // the key feed's script drives the running mission
 };
 
 // The game's state now.
@@ -49,7 +53,7 @@ void trace_count_frame();
 
 // 1 when two states differ in a field a "change" line is written for (menu,
 // shown, level, in_game, demo, briefing, running, paused, dead, won, active,
-// line, entry, final, air).
+// line, entry, final, air, feed_on, feed).
 int trace_changed(const trace_state& a, const trace_state& b);
 
 // One line without its end: the fields in order, then `extra` (if not null

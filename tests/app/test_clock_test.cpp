@@ -54,4 +54,19 @@ TEST_F(TestClock, ATickCountsTheFactorInStepsAndTheClockRunsAsFast) {
     EXPECT_LE(scaled, after * 4u);
 }
 
+int steps_run = 0;
+void count_step() { ++steps_run; }
+
+TEST_F(TestClock, AFrameCatchesUpFifteenTicksOfTheFactorsSteps) {
+    // A frame slower than fifteen ticks runs the steps of fifteen ticks (the
+    // rest are dropped), so the speed-up is not lost to slow frames.
+    setenv("KWENDO_TEST_CLOCK", "4", 1);
+    ASSERT_EQ(test_clock_init(), 4);
+    steps_run = 0;
+    tick_count = 100;
+    EXPECT_EQ(run_steps(count_step, nullptr), 4 * APP_MAX_STEPS);
+    EXPECT_EQ(steps_run, 4 * APP_MAX_STEPS);
+    EXPECT_EQ(tick_count.load(), 0);
+}
+
 } // namespace

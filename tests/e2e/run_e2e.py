@@ -505,15 +505,13 @@ def case_desktop(args):
 
 
 def write_preferences(game, display=None, **prefs):
-    """A settings file holding only these preferences (and these [Display]
-    keys), before the start."""
+    """A settings file holding only these preferences (and these keys of the
+    [Display] section), before the start."""
     with open(game.path("KWENDO.INI"), "wb") as f:
-        f.write(b"[Preferences]\r\n")
-        for key, value in prefs.items():
-            f.write(("%s=%s\r\n" % (key, value)).encode("latin-1"))
-        if display:
-            f.write(b"[Display]\r\n")
-            for key, value in display.items():
+        for section, keys in (("Preferences", prefs), ("Display", display or {})):
+            if keys:
+                f.write(("[%s]\r\n" % section).encode("latin-1"))
+            for key, value in keys.items():
                 f.write(("%s=%s\r\n" % (key, value)).encode("latin-1"))
 
 
@@ -597,11 +595,6 @@ def case_soak_sky1(args):
     soak(args, 1, args.clock)
 
 
-# Key names of the key scripts as xdotool knows them.
-SCRIPT_KEYS = {"up": "Up", "down": "Down", "left": "Left", "right": "Right", "jump": "space",
-               "action": "Control_L", "v": "v", "c": "c"}
-
-
 def mission_numbers(folder, pack_tool):
     """The campaign's missions: the levels the levels file defines from 1 on
     without a gap, the order in which the game plays them."""
@@ -614,41 +607,68 @@ def mission_numbers(folder, pack_tool):
     return out
 
 
-def walk_keys(scripts, level):
-    """The keys that win a mission by walking: its win script
-    (missionN_win.keys) must hold one set of keys, then nothing. Held until
-    the mission is won, they win on a busy machine too, where the steps of a
-    second of real time vary. A win script that changes keys needs step
-    timing that real key presses cannot give."""
+def win_script_steps(scripts, level):
+    """The length in game steps of a mission's win script
+    (missionN_win.keys: lines "STEPS KEYS", '#' comments)."""
     path = os.path.join(scripts, "mission%d_win.keys" % level)
     check(os.path.exists(path), "mission %d has no win script %s" % (level, path))
-    runs = []
+    steps = 0
     with open(path) as f:
         for raw in f:
-            line = raw.split("#", 1)[0].split()
-            if len(line) == 2:
-                runs.append(line[1])
-    held = [k for k in runs if k != "-"]
-    first_rest = runs.index("-") if "-" in runs else len(runs)
-    check(held and held == runs[:first_rest] and len(set(held)) == 1,
-          "%s: a win script that changes keys (%s) cannot be played with real key presses"
-          % (path, runs))
-    return [SCRIPT_KEYS[k] for k in held[0].split("+")]
+            words = raw.split()
+            if len(words) == 2 and not words[0].startswith("#"):
+                check(words[0].isdigit(), "%s: %r is not a step count" % (path, raw))
+                steps += int(words[0])
+    return steps
 
 
+def demo_hashes(args, folder, level, gender):
+    """The state hash after each step of `kwendo-demo run` playing a
+    mission's win script, by step: what the key feed must reproduce."""
+    script = os.path.join(os.path.abspath(args.scripts), "mission%d_win.keys" % level)
+    r = subprocess.run([args.demo_tool, "run", str(level), script, "--gender", str(gender),
+                        "--trace", "1"], cwd=folder, capture_output=True, text=True)
+    check(r.returncode == 0, "kwendo-demo run %d %s: status %d\n%s"
+          % (level, script, r.returncode, r.stderr))
+    check(" won 1 " in r.stdout, "kwendo-demo does not win mission %d with %s" % (level, script))
+    return {int(m.group(1)): m.group(2)
+            for m in re.finditer(r"^step (\d+) hash ([0-9a-f]{16})$", r.stdout, re.M)}
+
+
+# The test clock of the campaign: with the key feed the missions' steps need
+# no key timing, so the clock runs fast (a frame steps up to 15 ticks' worth).
+# Not faster: the attract mode's demos run on it too, and their frames, of up
+# to 15 times 20 steps, must stay short enough for the menu keys pressed over
+# them.
+CAMPAIGN_CLOCK = 20
+# Game steps a wall second that even a busy two-core machine keeps up in a
+# mission on that clock, for the waits' limits: about a sixth of the 1800 to
+# 2000 measured beside five other builds.
+CAMPAIGN_FLOOR_RATE = 300.0
+# The campaign's window: its frames pace the steps, and a small one draws
+# fastest in a software renderer.
+CAMPAIGN_WINDOW = {"Fullscreen": 0, "WindowPosition": "0,0,320,240"}
 # The names typed into the Enter High-Score menu, by character.
 RECORD_NAMES = ("Abena", "Yaw")
 
 
-def campaign(args, gender, sky, clock, missions):
+def campaign(args, gender, sky, missions):
     """Plays every mission in order, from the main menu to the closing
-    messages and back to the main menu, with one character."""
+    messages and back to the main menu, with one character. The menus, the
+    briefings, the names and the closing messages take key presses; each
+    mission is played by the key feed (KWENDO_TEST_KEYS) from its win script,
+    step for step as kwendo-demo plays it."""
     what = "character %d, Sky %d" % (gender + 1, sky)
     with harness.Session("campaign-%d" % gender) as s:
-        game = s.game(args.kwendo, args.game, env=test_clock_env(clock))
-        write_preferences(game, Sky=sky, Fog=sky)
+        env = test_clock_env(args.campaign_clock) or {}
+        env["KWENDO_TEST_KEYS"] = os.path.abspath(args.scripts)
+        game = s.game(args.kwendo, args.game, env=env)
+        write_preferences(game, Sky=sky, Fog=sky, display=CAMPAIGN_WINDOW)
+        # Before the start: kwendo-demo writes into its folder.
+        hashes = {level: demo_hashes(args, game.folder, level, gender) for level in missions}
         started(game)
         begun = time.monotonic()
+        t = game.trace
         game.press("Escape", field_is(menu=0, shown=1), "the main menu shown", menu=True)
         chars = game.press("Return", field_is(menu=10, shown=1), "the characters menu", menu=True)
         if gender:
@@ -657,15 +677,33 @@ def campaign(args, gender, sky, clock, missions):
                        "the second character chosen", menu=True)
         game.press("Return", field_is(menu=8, shown=1), "the missions menu", menu=True)
         game.press("Return", field_is(briefing=1), "the first briefing", menu=True)
-        for i, level in enumerate(missions):
-            keys = walk_keys(args.scripts, level)
+        rates = []
+        for level in missions:
+            steps = win_script_steps(args.scripts, level)
             game.watch(field_is(briefing=1, level=level), 60,
                        "%s: the briefing of mission %d" % (what, level))
-            game.press("space", field_is(running=1, briefing=0, level=level),
-                       "%s: mission %d running" % (what, level))
-            game.hold_until(keys, field_is(won=1, level=level),
-                            "%s: mission %d won" % (what, level), timeout=120,
-                            fail=field_is(dead=1))
+            briefing = t.found_at
+            run = game.press("space", field_is(running=1, briefing=0, level=level),
+                             "%s: mission %d running" % (what, level))
+            check(run.get("feed") == "1", "%s: mission %d is not played by the key feed: %r"
+                  % (what, level, run))
+            won = game.watch(field_is(won=1, level=level), 30 + steps / CAMPAIGN_FLOOR_RATE,
+                             "%s: mission %d won (a win script of %d steps)"
+                             % (what, level, steps), since=t.found_at, fail=field_is(dead=1))
+            # The trace's step count starts again with each fed mission.
+            secs = (as_int(won, "t_ms") - as_int(run, "t_ms")) / 1000.0
+            if secs > 0:
+                rates.append((as_int(won, "steps") - as_int(run, "steps")) / secs)
+            check(won.get("feed") == "0", "%s: the key feed still plays after the win of "
+                  "mission %d: %r" % (what, level, won))
+            # Every state the trace shows from the briefing to the win is the
+            # one kwendo-demo reaches after as many steps.
+            won_at = t.found_at
+            for i, line in enumerate(t.lines()[briefing:won_at + 1], briefing):
+                if line["level"] == str(level) and (line.get("feed") == "1" or i == won_at):
+                    want = hashes[level].get(as_int(line, "steps"))
+                    check(line["hash"] == want, "%s: mission %d after %s steps: hash %s, "
+                          "kwendo-demo %s" % (what, level, line["steps"], line["hash"], want))
             # A fresh data folder keeps no records: every first win is one,
             # and the Enter High-Score menu asks for the player's name.
             entry = game.watch(lambda l: field_is(menu=6, shown=1)(l) or l["level"] != str(level)
@@ -679,12 +717,15 @@ def campaign(args, gender, sky, clock, missions):
         last = missions[-1]
         game.watch(field_is(final=1, level=last), 60,
                    "%s: the closing messages after mission %d" % (what, last))
-        # Space (jump) ends the closing messages. The demo list comes back
-        # behind the main menu, with the demo it was playing, if any.
+        # Space (jump) ends the closing messages: after the win the player's
+        # own keys count again. The demo list comes back behind the main
+        # menu, with the demo it was playing, if any.
         game.press("space", lambda l: field_is(menu=0, shown=1)(l) and
                    (l["in_game"] == "0" or l["demo"] == "1"),
                    "%s: the main menu after the closing messages" % what)
-        print("%s: %d missions in %.0f s" % (what, len(missions), time.monotonic() - begun))
+        print("%s: %d missions in %.0f s, %s game steps a second in the missions"
+              % (what, len(missions), time.monotonic() - begun,
+                 "%.0f to %.0f" % (min(rates), max(rates)) if rates else "no figure of"))
         check_clean_exit(game, what)
         prefs = ini_sections(game.path("KWENDO.INI")).get("Preferences", {})
         check(prefs.get("Gender") == str(gender) and prefs.get("Sky") == str(sky),
@@ -692,17 +733,32 @@ def campaign(args, gender, sky, clock, missions):
         check(int(prefs.get("Last_Avaliable_Mission", "0")) >= last,
               "%s: the last mission reached is not kept: %r" % (what, prefs))
         records = ini_sections(game.path("RECORDS.INI"))
-        named = [k for sec in records.values() for k, v in sec.items() if RECORD_NAMES[gender] in v]
-        check(named, "%s: no record names %s: %r" % (what, RECORD_NAMES[gender], records))
+        for level in missions:
+            record = records.get("Mission %02d" % level, {})
+            check(RECORD_NAMES[gender] in record.get("Name", "") and
+                  0 < int(record.get("Steps", "0")) <= win_script_steps(args.scripts, level),
+                  "%s: the record of mission %d: %r" % (what, level, record))
+
+
+def campaign_missions(args):
+    missions = mission_numbers(args.game, args.pack_tool)
+    check(missions, "the levels file defines no mission 1")
+    return missions
+
+
+# One character each, one with the sky and the fog off, the other with both
+# on; "campaign" plays both after each other.
+def case_campaign_1(args):
+    campaign(args, 0, 0, campaign_missions(args))
+
+
+def case_campaign_2(args):
+    campaign(args, 1, 1, campaign_missions(args))
 
 
 def case_campaign(args):
-    """Both characters play the whole campaign, one with the sky and the fog
-    off, the other with both on."""
-    missions = mission_numbers(args.game, args.pack_tool)
-    check(missions, "the levels file defines no mission 1")
-    for gender, sky in ((0, 0), (1, 1)):
-        campaign(args, gender, sky, args.clock, missions)
+    case_campaign_1(args)
+    case_campaign_2(args)
 
 
 # Not a test: the figures of a mission at 640 x 480 and of an inactive window.
@@ -808,6 +864,8 @@ CASES = {
     "soak_sky0": case_soak_sky0,
     "soak_sky1": case_soak_sky1,
     "campaign": case_campaign,
+    "campaign_1": case_campaign_1,
+    "campaign_2": case_campaign_2,
 }
 
 
@@ -820,6 +878,8 @@ def main():
     p.add_argument("--timedemo-timeout", type=float, default=400)
     p.add_argument("--clock", type=int, default=4,
                    help="KWENDO_TEST_CLOCK of the cases that run sped up (1: real time)")
+    p.add_argument("--campaign-clock", type=int, default=CAMPAIGN_CLOCK,
+                   help="KWENDO_TEST_CLOCK of the campaign cases")
     p.add_argument("--scripts", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                      os.pardir, os.pardir, "tools", "content",
                                                      "missions", "scripts"),

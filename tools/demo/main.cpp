@@ -9,7 +9,7 @@
 // Prints "level L steps N hash H energy E keys_left K won W dead D" at the
 // end, and with --trace K "step S hash H" every K steps. Bad input is named
 // on standard error and the exit status is not 0.
-#include "tools/demo/key_script.h"
+#include "app/key_script.h"
 
 #include "app/demo.h"
 #include "app/demo_file.h"

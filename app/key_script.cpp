@@ -1,5 +1,5 @@
-// Key scripts: parsing of the "STEPS KEYS" lines of kwendo-demo.
-#include "tools/demo/key_script.h"
+// Key scripts: parsing of the "STEPS KEYS" lines into one key byte per step.
+#include "app/key_script.h"
 
 #include "app/demo.h"
 

@@ -1,7 +1,8 @@
-// Key scripts of kwendo-demo: a text file of lines "STEPS KEYS", where KEYS is
-// "-" (no key) or key names joined by "+" (left right up down jump action v
-// c, the eight bits of a demo key byte). Blank lines and lines starting with
-// '#' are ignored. Each line holds its keys for STEPS game steps.
+// Key scripts, played by kwendo-demo and by the tests' key feed
+// (app/key_feed.h): a text file of lines "STEPS KEYS", where KEYS is "-" (no
+// key) or key names joined by "+" (left right up down jump action v c, the
+// eight bits of a demo key byte). Blank lines and lines starting with '#' are
+// ignored. Each line holds its keys for STEPS game steps.
 #pragma once
 
 #include <cstdint>
