@@ -136,6 +136,40 @@ TEST_F(MissionsPlay, WinAndDangerScriptsOfEveryMission) {
     }
 }
 
+// --where follows the player: mission 1's win script walks north along the
+// path from the start (cell 32, 54) over the keys, at the game's pace.
+TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
+    Ran r = demo("run 1 " + script("mission1_win.keys") + " --where 100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string line;
+    std::vector<std::string> where;
+    while (std::getline(in, line))
+        if (line.rfind("step ", 0) == 0) where.push_back(line);
+    ASSERT_EQ(where.size(), 8u) << r.out; // steps 0, 100 ... 700 of 750
+    EXPECT_EQ(where[0].rfind("step 0 x 32.00 z 54.00 y ", 0), 0u) << where[0];
+    EXPECT_NE(where[0].find(" heading 0.0 energy 3 keys_left 3 won 0 dead 0"), std::string::npos)
+        << where[0];
+    const std::regex fields("step ([0-9]+) x ([-0-9.]+) z ([-0-9.]+) y [-0-9.]+ heading [0-9.]+ "
+                            "energy [0-9]+ keys_left ([0-9]+) won ([01]) dead ([01])");
+    double z_before = 1e9;
+    for (size_t i = 0; i < where.size(); i++) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(where[i], m, fields)) << where[i];
+        EXPECT_EQ(std::stol(m[1].str()), static_cast<long>(i) * 100);
+        EXPECT_EQ(m[2].str(), "32.00") << "the path runs north";
+        const double z = std::stod(m[3].str());
+        EXPECT_LE(z, z_before) << where[i];
+        // up to the partner at about 7 cells a second, then the player stands
+        if (i >= 1 && i <= 3) {
+            EXPECT_NEAR(z_before - z, 6.95, 0.05) << where[i];
+        }
+        z_before = z;
+    }
+    EXPECT_NE(where[3].find("keys_left 0 won 0"), std::string::npos) << where[3];
+    EXPECT_NE(where[4].find("keys_left 0 won 1"), std::string::npos) << where[4];
+}
+
 TEST_F(MissionsPlay, EveryLanguageOffersTheSameMissions) {
     // The game's own reader takes each levels file without a report, and the
     // same keys give the same game whatever the language.
@@ -218,6 +252,7 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         {"run 1 short.keys --language LNG", "Line is too long"},
         {"run 1 short.keys --gender 2", "--gender takes 0 or 1"},
         {"play good.dat --trace 0", "--trace takes"},
+        {"run 1 short.keys --where -5", "--where takes"},
         {"fly 1", "usage"},
     };
     for (const auto& c : cases) {

@@ -1,13 +1,15 @@
 // kwendo-demo: runs a level without a window, in a data folder.
-//   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K]
-//   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K]
-//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K]
+//   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K] [--where K]
 // Common options: --language ABBR (levels file data\levels.ABBR, default
 // ENG), --seed N (the live random generator's seed, default 1).
 // Prints "level L steps N hash H energy E keys_left K won W dead D" at the
-// end, and with --trace K "step S hash H" every K steps. Bad input is named
-// on standard error and the exit status is not 0.
+// end, with --trace K "step S hash H" every K steps, and with --where K
+// where the player is every K steps (where_line in where.h). Bad input is
+// named on standard error and the exit status is not 0.
 #include "tools/demo/key_script.h"
+#include "tools/demo/where.h"
 
 #include "app/demo.h"
 #include "app/demo_file.h"
@@ -34,6 +36,7 @@ struct Options {
     std::string mode, level_text, script, demo, out, language = "ENG";
     int gender = 0;
     long trace = 0;
+    long where = 0;
     uint32_t seed = 1;
 };
 
@@ -42,7 +45,11 @@ int usage() {
                  "usage: kwendo-demo run LEVEL SCRIPT [options]\n"
                  "       kwendo-demo record LEVEL SCRIPT OUT.dat [options]\n"
                  "       kwendo-demo play DEMO.dat [options]\n"
-                 "options: --gender 0|1  --trace K  --language ABBR  --seed N\n");
+                 "options: --gender 0|1  --trace K  --where K  --language ABBR  --seed N\n"
+                 "--where K prints every K steps (and at step 0)\n"
+                 "  step S x X z Z y Y heading H energy E keys_left K won W dead D\n"
+                 "  x, z: cells (world position / cell size; x east, z south), y: world units,\n"
+                 "  heading: degrees, 0 north, 90 east\n");
     return 2;
 }
 
@@ -116,6 +123,7 @@ void print_state(long steps) {
 void trace(const Options& o, long step) {
     if (o.trace > 0 && step % o.trace == 0)
         std::printf("step %ld hash %016" PRIx64 "\n", step, game_state_hash());
+    if (o.where > 0 && step % o.where == 0) std::printf("%s\n", where_line(step).c_str());
 }
 
 int fail(const std::string& text) {
@@ -131,7 +139,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long v = 0;
-        if (a == "--gender" || a == "--trace" || a == "--language" || a == "--seed") {
+        if (a == "--gender" || a == "--trace" || a == "--where" || a == "--language" ||
+            a == "--seed") {
             if (i + 1 >= argc) return usage();
             const char* value = argv[++i];
             if (a == "--language") {
@@ -142,9 +151,10 @@ int main(int argc, char** argv) {
             } else if (a == "--gender") {
                 if (!parse_number(value, 0, 1, v)) return fail("--gender takes 0 or 1");
                 o.gender = static_cast<int>(v);
-            } else if (a == "--trace") {
-                if (!parse_number(value, 1, 1000000000L, v)) return fail("--trace takes a step count above 0");
-                o.trace = v;
+            } else if (a == "--trace" || a == "--where") {
+                if (!parse_number(value, 1, 1000000000L, v))
+                    return fail(a + " takes a step count above 0");
+                (a == "--trace" ? o.trace : o.where) = v;
             } else {
                 if (!parse_number(value, 0, 0xFFFFFFFFL, v)) return fail("--seed takes a number");
                 o.seed = static_cast<uint32_t>(v);
