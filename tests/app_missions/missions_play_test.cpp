@@ -170,6 +170,57 @@ TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
     EXPECT_NE(where[4].find("keys_left 0 won 1"), std::string::npos) << where[4];
 }
 
+// The route autopilot walks to the first key of a mission with a free heading
+// (by a side trip and a turn to face away) and of one with a fixed heading;
+// the keys it writes, run from the start, end in the same state. A goto that
+// cannot arrive and a walk into lava fail with the route's line and where
+// the player is, and write no script.
+TEST_F(MissionsPlay, RouteWritesKeysThatRunTheSameWay) {
+    const struct {
+        int level;
+        const char* route;
+    } cases[] = {
+        {1, "# a side trip, then back to the first key\n"
+            "goto 27 44\nface 32 60\ngoto 32 50\nuntil_keys 2\nwait 20\n"},
+        {2, "goto 25 54\ngoto 22 50 0.25\nuntil_keys 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        const std::string level = std::to_string(c.level);
+        write("r.route", c.route);
+        std::error_code ec;
+        fs::remove(dir_ / "r.keys", ec);
+        Ran route = demo("route " + level + " r.route r.keys");
+        ASSERT_EQ(route.status, 0) << route.err;
+        EXPECT_NE(last_line(route.out).find(" keys_left 2 won 0 dead 0"), std::string::npos)
+            << route.out;
+        // one line for each command, where it ended
+        const std::string text = c.route;
+        EXPECT_EQ(std::count(route.out.begin(), route.out.end(), '\n'),
+                  std::count(text.begin(), text.end(), '\n') - (text[0] == '#' ? 1 : 0) + 1)
+            << route.out;
+        Ran run = demo("run " + level + " r.keys");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(last_line(run.out), last_line(route.out));
+    }
+
+    const struct {
+        const char* route;
+        const char* says;
+    } failing[] = {
+        {"goto 32 50\ntimeout 100\ngoto 1 1\n",
+         "line 3 goto: goto did not finish within 100 steps (timeout): step 154 x "},
+        {"goto 42 57\nwait 3000\n", "line 2 wait: the player dies: step "},
+    };
+    for (const auto& f : failing) {
+        write("bad.route", f.route);
+        Ran r = demo("route 1 bad.route bad.keys");
+        EXPECT_EQ(r.status, 1) << f.route;
+        EXPECT_NE(r.err.find("bad.route: " + std::string(f.says)), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "bad.keys"));
+    }
+}
+
 TEST_F(MissionsPlay, EveryLanguageOffersTheSameMissions) {
     // The game's own reader takes each levels file without a report, and the
     // same keys give the same game whatever the language.
@@ -212,6 +263,8 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
     write("bad_count.keys", "ten up\n");
     write("huge.keys", "99999999999999999999 up\n");
     write("long_demo.keys", "30000 up\n");
+    write("bad_route.route", "goto 32 50\nfly 3\n");
+    write("bad_goto.route", "goto 32\n");
     ASSERT_EQ(demo("record 1 short.keys good.dat").status, 0);
     std::ifstream in(dir_ / "good.dat", std::ios::binary);
     std::string good((std::istreambuf_iterator<char>(in)), {});
@@ -253,6 +306,8 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         {"run 1 short.keys --gender 2", "--gender takes 0 or 1"},
         {"play good.dat --trace 0", "--trace takes"},
         {"run 1 short.keys --where -5", "--where takes"},
+        {"route 1 bad_route.route out.keys", "line 2: unknown command \"fly\""},
+        {"route 1 bad_goto.route out.keys", "line 1: expected \"goto X Z [RADIUS] [jump]\""},
         {"fly 1", "usage"},
     };
     for (const auto& c : cases) {

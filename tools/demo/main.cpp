@@ -2,6 +2,9 @@
 //   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K] [--where K]
 //   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K] [--where K]
 //   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo route LEVEL ROUTE OUT.keys [--gender 0|1] [--trace K] [--where K]
+// "route" follows a route file (tools/demo/route.h) with the autopilot and
+// writes the keys it pressed as a key script that `run` plays the same way.
 // Common options: --language ABBR (levels file data\levels.ABBR, default
 // ENG), --seed N (the live random generator's seed, default 1).
 // Prints "level L steps N hash H energy E keys_left K won W dead D" at the
@@ -9,6 +12,7 @@
 // where the player is every K steps (where_line in where.h). Bad input is
 // named on standard error and the exit status is not 0.
 #include "tools/demo/key_script.h"
+#include "tools/demo/route.h"
 #include "tools/demo/where.h"
 
 #include "app/demo.h"
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,11 +50,26 @@ int usage() {
                  "usage: kwendo-demo run LEVEL SCRIPT [options]\n"
                  "       kwendo-demo record LEVEL SCRIPT OUT.dat [options]\n"
                  "       kwendo-demo play DEMO.dat [options]\n"
+                 "       kwendo-demo route LEVEL ROUTE OUT.keys [options]\n"
                  "options: --gender 0|1  --trace K  --where K  --language ABBR  --seed N\n"
                  "--where K prints every K steps (and at step 0)\n"
                  "  step S x X z Z y Y heading H energy E keys_left K won W dead D\n"
                  "  x, z: cells (world position / cell size; x east, z south), y: world units,\n"
-                 "  heading: degrees, 0 north, 90 east\n");
+                 "  heading: degrees, 0 north, 90 east\n"
+                 "route: follows ROUTE, one command a line (# comments), and writes the keys\n"
+                 "it pressed to OUT.keys; prints \"line L VERB: \" and the --where fields after\n"
+                 "each command. Cells as in the mission files, degrees 0 north, 90 east.\n"
+                 "  goto X Z [R] [jump]  walk to cell X Z until within R cells (0.25); jump: hop\n"
+                 "  face X Z             turn towards cell X Z\n"
+                 "  heading DEG          turn to a heading\n"
+                 "  jump [N]             walk ahead holding jump N steps (40)\n"
+                 "  wait N               N steps without keys\n"
+                 "  hold KEYS N          keys as in key scripts (up+jump, -) N steps\n"
+                 "  until_keys K         no keys until at most K keys are left\n"
+                 "  until_won            no keys until the mission is won\n"
+                 "  timeout N            steps a goto, turn or until may take (3000)\n"
+                 "It fails (status 1, no file written) when a command times out or the player\n"
+                 "dies.\n");
     return 2;
 }
 
@@ -165,10 +185,11 @@ int main(int argc, char** argv) {
     }
     if (args.empty()) return usage();
     o.mode = args[0];
-    if ((o.mode == "run" && args.size() == 3) || (o.mode == "record" && args.size() == 4)) {
+    if ((o.mode == "run" && args.size() == 3) ||
+        ((o.mode == "record" || o.mode == "route") && args.size() == 4)) {
         o.level_text = args[1];
         o.script = args[2];
-        if (o.mode == "record") o.out = args[3];
+        if (o.mode != "run") o.out = args[3];
     } else if (o.mode == "play" && args.size() == 2) {
         o.demo = args[1];
     } else {
@@ -180,8 +201,11 @@ int main(int argc, char** argv) {
         return fail("LEVEL must be a level number from 0 to " + std::to_string(LEVELS_MAX - 1) +
                     ", not \"" + o.level_text + "\"");
     std::vector<uint8_t> keys;
+    std::vector<route_command> route;
     std::string error;
-    if (o.mode != "play" && !key_script_load(o.script.c_str(), keys, error)) return fail(error);
+    if (o.mode == "route" && !route_load(o.script.c_str(), route, error)) return fail(error);
+    if ((o.mode == "run" || o.mode == "record") && !key_script_load(o.script.c_str(), keys, error))
+        return fail(error);
     if (o.mode == "record" && keys.size() > static_cast<size_t>(DEMO_MOVEMENT_STEPS))
         return fail("a demo holds at most " + std::to_string(DEMO_MOVEMENT_STEPS) +
                     " steps; the script has " + std::to_string(keys.size()));
@@ -229,11 +253,22 @@ int main(int argc, char** argv) {
         briefing_wait = 0;
         game_running = 1;
         trace(o, 0);
-        for (uint8_t k : keys) {
+        auto step = [&](uint8_t k) {
             set_keys(k);
             game_step();
             steps++;
             trace(o, steps);
+        };
+        if (o.mode == "route") {
+            if (!route_follow(route, step, keys, stdout, error)) return fail(o.script + ": " + error);
+            std::ofstream out(o.out, std::ios::binary);
+            out << "# Written by kwendo-demo route from " << o.script << " (level " << o.level_text
+                << ", gender " << o.gender << ", seed " << o.seed << ")\n"
+                << key_script_text(keys);
+            if (!out.flush()) return fail("cannot write " + o.out);
+        } else {
+            for (uint8_t k : keys)
+                step(k);
         }
         set_keys(0);
         if (o.mode == "record" && !demo_saving_stop_and_save(o.out.c_str())) {
