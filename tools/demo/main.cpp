@@ -6,7 +6,11 @@
 // "route" follows a route file (tools/demo/route.h) with the autopilot and
 // writes the keys it pressed as a key script that `run` plays the same way.
 // Common options: --language ABBR (levels file data\levels.ABBR, default
-// ENG), --seed N (the live random generator's seed, default 1).
+// ENG), --seed N (the live random generator's seed, default 1), --until-over
+// (run and play end at the first step in which the mission is won or the
+// player is dead, so "steps N" of the last line counts the steps to it),
+// --until-still N (run: ends too once the player has stayed within half a
+// cell for N steps, for tests that try simple walks which may run aground).
 // Prints "level L steps N hash H energy E keys_left K won W dead D" at the
 // end, with --trace K "step S hash H" every K steps, and with --where K
 // where the player is every K steps (where_line in where.h). Bad input is
@@ -28,6 +32,7 @@
 #include "toolkit/wt_hooks.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +47,8 @@ struct Options {
     int gender = 0;
     long trace = 0;
     long where = 0;
+    bool until_over = false;
+    long until_still = 0;
     uint32_t seed = 1;
 };
 
@@ -52,6 +59,9 @@ int usage() {
                  "       kwendo-demo play DEMO.dat [options]\n"
                  "       kwendo-demo route LEVEL ROUTE OUT.keys [options]\n"
                  "options: --gender 0|1  --trace K  --where K  --language ABBR  --seed N\n"
+                 "         --until-over (run, play: end once the mission is won or lost)\n"
+                 "         --until-still N (run: end once the player stayed within half a\n"
+                 "         cell for N steps)\n"
                  "--where K prints every K steps (and at step 0)\n"
                  "  step S x X z Z y Y heading H energy E keys_left K won W dead D\n"
                  "  x, z: cells (world position / cell size; x east, z south), y: world units,\n"
@@ -146,6 +156,11 @@ void trace(const Options& o, long step) {
     if (o.where > 0 && step % o.where == 0) std::printf("%s\n", where_line(step).c_str());
 }
 
+// The mission is won or the player is dead.
+bool over() {
+    return player.level_done || player.dead;
+}
+
 int fail(const std::string& text) {
     std::fprintf(stderr, "kwendo-demo: %s\n", text.c_str());
     return 1;
@@ -160,7 +175,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         long v = 0;
         if (a == "--gender" || a == "--trace" || a == "--where" || a == "--language" ||
-            a == "--seed") {
+            a == "--seed" || a == "--until-still") {
             if (i + 1 >= argc) return usage();
             const char* value = argv[++i];
             if (a == "--language") {
@@ -171,14 +186,16 @@ int main(int argc, char** argv) {
             } else if (a == "--gender") {
                 if (!parse_number(value, 0, 1, v)) return fail("--gender takes 0 or 1");
                 o.gender = static_cast<int>(v);
-            } else if (a == "--trace" || a == "--where") {
+            } else if (a == "--trace" || a == "--where" || a == "--until-still") {
                 if (!parse_number(value, 1, 1000000000L, v))
                     return fail(a + " takes a step count above 0");
-                (a == "--trace" ? o.trace : o.where) = v;
+                (a == "--trace" ? o.trace : a == "--where" ? o.where : o.until_still) = v;
             } else {
                 if (!parse_number(value, 0, 0xFFFFFFFFL, v)) return fail("--seed takes a number");
                 o.seed = static_cast<uint32_t>(v);
             }
+        } else if (a == "--until-over") {
+            o.until_over = true;
         } else {
             args.push_back(a);
         }
@@ -234,7 +251,7 @@ int main(int argc, char** argv) {
         }
         trace(o, 0);
         const long total = movement_count;
-        while (game_running && steps < total) {
+        while (game_running && steps < total && !(o.until_over && over())) {
             game_step();
             steps++;
             trace(o, steps);
@@ -267,8 +284,18 @@ int main(int argc, char** argv) {
                 << key_script_text(keys);
             if (!out.flush()) return fail("cannot write " + o.out);
         } else {
-            for (uint8_t k : keys)
+            where_now anchor = player_where();
+            long anchor_step = 0;
+            for (uint8_t k : keys) {
+                if (o.until_over && over()) break;
+                const where_now w = player_where();
+                if (std::hypot(w.x - anchor.x, w.z - anchor.z) > 0.5) {
+                    anchor = w;
+                    anchor_step = steps;
+                }
+                if (o.until_still > 0 && steps - anchor_step >= o.until_still) break;
                 step(k);
+            }
         }
         set_keys(0);
         if (o.mode == "record" && !demo_saving_stop_and_save(o.out.c_str())) {
