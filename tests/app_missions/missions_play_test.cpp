@@ -312,18 +312,18 @@ TEST_F(MissionsPlay, NoSimpleWayOfWalkingWinsALaterMission) {
     }
 }
 
-// --where follows the player: mission 1's win script walks north along the
-// path from the start (cell 32, 54) over the keys, at the game's pace.
+// --where follows the player: the help level's win script walks north from
+// the start (cell 16, 25) over the keys, at the game's pace, to the partner.
 TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
-    Ran r = demo("run 1 " + script("mission1_win.keys") + " --where 100");
+    Ran r = demo("run 29 " + script("mission29_win.keys") + " --where 100");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream in(r.out);
     std::string line;
     std::vector<std::string> where;
     while (std::getline(in, line))
         if (line.rfind("step ", 0) == 0) where.push_back(line);
-    ASSERT_EQ(where.size(), 8u) << r.out; // steps 0, 100 ... 700 of 750
-    EXPECT_EQ(where[0].rfind("step 0 x 32.00 z 54.00 y ", 0), 0u) << where[0];
+    ASSERT_EQ(where.size(), 6u) << r.out; // steps 0, 100 ... 500 of 580
+    EXPECT_EQ(where[0].rfind("step 0 x 16.00 z 25.00 y ", 0), 0u) << where[0];
     EXPECT_NE(where[0].find(" heading 0.0 energy 3 keys_left 3 won 0 dead 0"), std::string::npos)
         << where[0];
     const std::regex fields("step ([0-9]+) x ([-0-9.]+) z ([-0-9.]+) y [-0-9.]+ heading [0-9.]+ "
@@ -333,17 +333,17 @@ TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(where[i], m, fields)) << where[i];
         EXPECT_EQ(std::stol(m[1].str()), static_cast<long>(i) * 100);
-        EXPECT_EQ(m[2].str(), "32.00") << "the path runs north";
+        EXPECT_EQ(m[2].str(), "16.00") << "the path runs north";
         const double z = std::stod(m[3].str());
         EXPECT_LE(z, z_before) << where[i];
-        // up to the partner at about 7 cells a second, then the player stands
-        if (i >= 1 && i <= 3) {
+        // about 7 cells a second until the partner stops the player
+        if (i >= 1 && i <= 2) {
             EXPECT_NEAR(z_before - z, 6.95, 0.05) << where[i];
         }
         z_before = z;
     }
-    EXPECT_NE(where[3].find("keys_left 0 won 0"), std::string::npos) << where[3];
-    EXPECT_NE(where[4].find("keys_left 0 won 1"), std::string::npos) << where[4];
+    EXPECT_NE(where[2].find("keys_left 0 won 0"), std::string::npos) << where[2];
+    EXPECT_NE(where[3].find("keys_left 0 won 1"), std::string::npos) << where[3];
 }
 
 // The levels of the mission files whose level type is `type`.

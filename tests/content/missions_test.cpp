@@ -453,31 +453,29 @@ TEST(MissionFiles, ALandscapeGivesTheMissionItsLookAndSong) {
 }
 
 // The README's table of the missions: a row for each mission of the
-// campaign with what acts in it and the time its win takes, when known.
-TEST(Missions, TableListsEachMissionWithWhatActsAndItsWinTime) {
-    const std::vector<Mission> all = shipped_missions();
-    ASSERT_FALSE(all.empty());
-    const std::string table = missions_table(all, make_object_types(), {{1, 1234}});
-    std::vector<std::string> rows;
-    std::istringstream in(table);
-    for (std::string l; std::getline(in, l);)
-        rows.push_back(l);
-    ASSERT_EQ(rows.size(), all.size() + 2 - 1) << table; // header and rule; no help level
-    EXPECT_EQ(rows[0], "| Mission | Name | Landscape | Level | What acts | Win |");
-    for (size_t i = 0; i + 1 < all.size(); i++) {
-        const Mission& m = all[i];
-        const std::string start = "| " + std::to_string(m.plan.level) + " | " +
-                                  m.texts.at("ENG").name + " | " + m.plan.landscape + " | " +
-                                  (m.plan.level_type ? "fixed heading" : "free") + " | ";
-        EXPECT_EQ(rows[i + 2].rfind(start, 0), 0u) << rows[i + 2];
-        EXPECT_EQ(rows[i + 2].find("key"), std::string::npos) << rows[i + 2];
-        EXPECT_EQ(rows[i + 2].find("start"), std::string::npos) << rows[i + 2];
-        const std::string win = m.plan.level == 1 ? " | 12.3 s |" : " | - |";
-        EXPECT_EQ(rows[i + 2].substr(rows[i + 2].size() - win.size()), win) << rows[i + 2];
-    }
-    EXPECT_NE(rows[2].find("| wolf, boar, plant, cactus, jelly, crystal, stonepad |"),
-              std::string::npos)
-        << rows[2];
+// campaign (the help level aside) with what acts in it and the time its win
+// takes, when known.
+TEST(MissionFiles, TableListsEachMissionWithWhatActsAndItsWinTime) {
+    kwtest::TempDir dir("mission-table");
+    std::string text = kGoodMission;
+    text.replace(text.find("[landscape]\n"), 12, "[landscape]\nname = \"marsh\"\n");
+    save_file("mission05.toml", text);
+    std::string help = kGoodMission;
+    help.replace(help.find("level = 5"), 9, "level = 29");
+    help.replace(help.find("TEST5.DEF"), 9, "HELP.DEF");
+    help.replace(help.find("TEST5.MAP"), 9, "HELP.MAP");
+    save_file("mission29.toml", help);
+    std::vector<Mission> missions;
+    std::string error;
+    ASSERT_EQ(load_missions(".", make_object_types(), song_files(), missions, error), 1) << error;
+    EXPECT_EQ(missions_table(missions, make_object_types(), {{5, 1234}}),
+              "| Mission | Name | Landscape | Level | What acts | Win |\n"
+              "|---|---|---|---|---|---|\n"
+              "| 5 | Test | marsh | free | hedgehog | 12.3 s |\n");
+    missions[0].plan.level_type = 1;
+    const std::string fixed = missions_table(missions, make_object_types(), {});
+    EXPECT_NE(fixed.find("| 5 | Test | marsh | fixed heading | hedgehog | - |\n"), std::string::npos)
+        << fixed;
 }
 
 TEST(MissionFiles, MistakesBetweenFilesNameTheSecondFile) {
