@@ -1,7 +1,7 @@
 // The game's missions and the levels file that lists them in every language.
 // Each mission is one text file in tools/content/missions/ (missionNN.toml):
-// its ground, colours, briefing picture, music, objects and texts in the six
-// languages. Its key scripts (one that wins it, one that walks into danger,
+// its landscape, ground, colours, briefing picture, music, objects and texts
+// in the six languages. Its key scripts (one that wins it, one that walks into danger,
 // and the attract mode's demo) lie beside it in scripts/.
 #pragma once
 
@@ -27,6 +27,7 @@ struct BriefingScene {
     bool keys_page = false;
     int sky = 0, hills = 0, ground = 0; // palette ramps (core/palette.h)
     unsigned seed = 0;
+    int landscape = 0; // index in landscapes(): the same seed draws another ridge elsewhere
 };
 
 struct Mission {
@@ -97,5 +98,14 @@ std::vector<std::string> mission_names(const std::vector<Mission>& missions,
 // Text of data\levels.<abbreviation> (Windows-1252, CR LF), empty for an
 // abbreviation the game does not offer.
 std::string levels_file_text(const std::vector<Mission>& missions, const std::string& abbreviation);
+
+// A Markdown table of the missions of the campaign (the help level aside):
+// number, English name (UTF-8), landscape, free or fixed heading, the types
+// that act (start, partner, energy and keys aside) in the order the file
+// places them, and the seconds `win_steps` gives for the level's win ("-"
+// without).
+std::string missions_table(const std::vector<Mission>& missions,
+                           const std::map<int, ObjectType>& types,
+                           const std::map<int, long>& win_steps);
 
 } // namespace content
