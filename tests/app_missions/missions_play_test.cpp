@@ -205,7 +205,7 @@ std::vector<int> later_missions() {
 // Missions still won too soon or by simply walking off: they are left out of
 // the two tests below until they are reworked. Empty it: a mission that
 // passes makes the tests fail until it leaves the list.
-const std::vector<int> kMissionsStillShort = {3};
+const std::vector<int> kMissionsStillShort = {};
 
 bool still_short(int level) {
     return std::find(kMissionsStillShort.begin(), kMissionsStillShort.end(), level) !=
