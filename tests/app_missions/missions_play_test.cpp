@@ -310,10 +310,12 @@ TEST_F(MissionsPlay, NoSimpleWayOfWalkingWinsALaterMission) {
     }
 }
 
-// --where follows the player: mission 1's win script walks north along the
-// path from the start (cell 32, 54) over the keys, at the game's pace.
+// --where follows the player: from mission 1's start (cell 40, 64, looking
+// west along the southern road) ahead over the first key at cell 10, 64, at
+// the game's pace.
 TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
-    Ran r = demo("run 1 " + script("mission1_win.keys") + " --where 100");
+    write("west.keys", "750 up\n");
+    Ran r = demo("run 1 west.keys --where 100");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream in(r.out);
     std::string line;
@@ -321,27 +323,27 @@ TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
     while (std::getline(in, line))
         if (line.rfind("step ", 0) == 0) where.push_back(line);
     ASSERT_EQ(where.size(), 8u) << r.out; // steps 0, 100 ... 700 of 750
-    EXPECT_EQ(where[0].rfind("step 0 x 32.00 z 54.00 y ", 0), 0u) << where[0];
-    EXPECT_NE(where[0].find(" heading 0.0 energy 3 keys_left 3 won 0 dead 0"), std::string::npos)
+    EXPECT_EQ(where[0].rfind("step 0 x 40.00 z 64.00 y ", 0), 0u) << where[0];
+    EXPECT_NE(where[0].find(" heading 270.0 energy 3 keys_left 3 won 0 dead 0"), std::string::npos)
         << where[0];
     const std::regex fields("step ([0-9]+) x ([-0-9.]+) z ([-0-9.]+) y [-0-9.]+ heading [0-9.]+ "
                             "energy [0-9]+ keys_left ([0-9]+) won ([01]) dead ([01])");
-    double z_before = 1e9;
+    double x_before = 1e9;
     for (size_t i = 0; i < where.size(); i++) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(where[i], m, fields)) << where[i];
         EXPECT_EQ(std::stol(m[1].str()), static_cast<long>(i) * 100);
-        EXPECT_EQ(m[2].str(), "32.00") << "the path runs north";
-        const double z = std::stod(m[3].str());
-        EXPECT_LE(z, z_before) << where[i];
-        // up to the partner at about 7 cells a second, then the player stands
+        EXPECT_EQ(m[3].str(), "64.00") << "the road runs west";
+        const double x = std::stod(m[2].str());
+        EXPECT_LE(x, x_before) << where[i];
+        // along the road at about 7 cells a second
         if (i >= 1 && i <= 3) {
-            EXPECT_NEAR(z_before - z, 6.95, 0.05) << where[i];
+            EXPECT_NEAR(x_before - x, 6.95, 0.05) << where[i];
         }
-        z_before = z;
+        x_before = x;
     }
-    EXPECT_NE(where[3].find("keys_left 0 won 0"), std::string::npos) << where[3];
-    EXPECT_NE(where[4].find("keys_left 0 won 1"), std::string::npos) << where[4];
+    EXPECT_NE(where[4].find("keys_left 3 won 0"), std::string::npos) << where[4];
+    EXPECT_NE(where[5].find("keys_left 2 won 0"), std::string::npos) << where[5];
 }
 
 // The route autopilot walks to the first key of a mission with a free heading
@@ -353,10 +355,13 @@ TEST_F(MissionsPlay, RouteWritesKeysThatRunTheSameWay) {
     const struct {
         int level;
         const char* route;
+        const char* ends; // the state after the first key
     } cases[] = {
-        {1, "# a side trip, then back to the first key\n"
-            "goto 27 44\nface 32 60\ngoto 32 50\nuntil_keys 2\nwait 20\n"},
-        {2, "goto 25 54\ngoto 22 50 0.25\nuntil_keys 2\n"},
+        {1,
+         "# a side trip, then back to the first key\n"
+         "goto 34 58\nface 30 70\ngoto 10 64\nuntil_keys 2\nwait 20\n",
+         " keys_left 2 won 0 dead 0"},
+        {2, "goto 8 44\ngoto 13 40 0.25\nuntil_keys 3\n", " keys_left 3 won 0 dead 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
@@ -366,8 +371,7 @@ TEST_F(MissionsPlay, RouteWritesKeysThatRunTheSameWay) {
         fs::remove(dir_ / "r.keys", ec);
         Ran route = demo("route " + level + " r.route r.keys");
         ASSERT_EQ(route.status, 0) << route.err;
-        EXPECT_NE(last_line(route.out).find(" keys_left 2 won 0 dead 0"), std::string::npos)
-            << route.out;
+        EXPECT_NE(last_line(route.out).find(c.ends), std::string::npos) << route.out;
         // one line for each command, where it ended
         const std::string text = c.route;
         EXPECT_EQ(std::count(route.out.begin(), route.out.end(), '\n'),
@@ -382,9 +386,9 @@ TEST_F(MissionsPlay, RouteWritesKeysThatRunTheSameWay) {
         const char* route;
         const char* says;
     } failing[] = {
-        {"goto 32 50\ntimeout 100\ngoto 1 1\n",
-         "line 3 goto: goto did not finish within 100 steps (timeout): step 154 x "},
-        {"goto 42 57\nwait 3000\n", "line 2 wait: the player dies: step "},
+        {"goto 34 60\ntimeout 100\ngoto 1 1\n",
+         "line 3 goto: goto did not finish within 100 steps (timeout): step "},
+        {"goto 10 64\ngoto 10 38\nwait 3000\n", "line 3 wait: the player dies: step "},
     };
     for (const auto& f : failing) {
         write("bad.route", f.route);
@@ -459,7 +463,7 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         const char* args;
         const char* says;
     } cases[] = {
-        {"run 5 short.keys", "level 5 is not defined"},
+        {"run 17 short.keys", "level 17 is not defined"},
         {"run 40 short.keys", "LEVEL must be a level number"},
         {"run one short.keys", "LEVEL must be a level number"},
         {"run 1 absent.keys", "cannot open absent.keys"},
