@@ -333,7 +333,10 @@ TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(where[i], m, fields)) << where[i];
         EXPECT_EQ(std::stol(m[1].str()), static_cast<long>(i) * 100);
-        EXPECT_EQ(m[3].str(), "64.00") << "the road runs west";
+        // the road runs west up to the key; past it the rim's foot turns the player aside
+        if (i <= 4) {
+            EXPECT_EQ(m[3].str(), "64.00") << where[i];
+        }
         const double x = std::stod(m[2].str());
         EXPECT_LE(x, x_before) << where[i];
         // along the road at about 7 cells a second
