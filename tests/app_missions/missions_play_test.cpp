@@ -207,7 +207,7 @@ std::vector<int> later_missions() {
 // Missions still won too soon or by simply walking off: they are left out of
 // the two tests below until they are reworked. Empty it: a mission that
 // passes makes the tests fail until it leaves the list.
-const std::vector<int> kMissionsStillShort = {3};
+const std::vector<int> kMissionsStillShort = {};
 
 bool still_short(int level) {
     return std::find(kMissionsStillShort.begin(), kMissionsStillShort.end(), level) !=
@@ -530,7 +530,7 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         const char* args;
         const char* says;
     } cases[] = {
-        {"run 5 short.keys", "level 5 is not defined"},
+        {"run 17 short.keys", "level 17 is not defined"},
         {"run 40 short.keys", "LEVEL must be a level number"},
         {"run one short.keys", "LEVEL must be a level number"},
         {"run 1 absent.keys", "cannot open absent.keys"},

@@ -308,6 +308,30 @@ TEST(MissionFiles, AGoodFileReadsIntoItsMission) {
     EXPECT_EQ(m.texts.size(), languages().size());
 }
 
+// A ridge is a bank of high ground along its segment, high enough to stop
+// the player (the game pushes back from slopes steeper than 0.6 rad), and it
+// ends at its ends: the ground beyond them and beside it stays low.
+TEST(MissionFiles, ARidgeRaisesAWallAlongItsLineOnly) {
+    kwtest::TempDir dir("mission-ridge");
+    std::string text = kGoodMission;
+    text.replace(text.find("hills = ["),
+                 9, "rim = 0\nridges = [{ x = [11, 11], z = [8, 3], width = 1, height = 60 }]\nhills = [");
+    save_file("mission05.toml", text);
+    std::vector<Mission> out;
+    std::string error;
+    ASSERT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 1) << error;
+    const MissionPlan& p = out.at(0).plan;
+    ASSERT_EQ(p.ridges.size(), 1u);
+    const MapData m = mission_map(p);
+    for (int z : {3, 6, 8}) {
+        EXPECT_GT(m.altitude(11, z), p.ground + 30) << "on the ridge at z " << z;
+        // one cell aside the ground falls by more than 0.6 rad over a cell
+        EXPECT_GT(std::atan((m.altitude(11, z) - m.altitude(12, z)) / p.cell), 0.6) << z;
+    }
+    EXPECT_LT(m.altitude(11, 12), p.ground + 9) << "beyond its end";
+    EXPECT_LT(m.altitude(7, 6), p.ground + 9) << "beside it";
+}
+
 // Mission files place things by name: every object type has one, and no
 // two share it.
 TEST(MissionFiles, EveryObjectTypeHasANameOfItsOwn) {
@@ -355,6 +379,8 @@ TEST(MissionFiles, AMistakeNamesTheFileTheLineAndTheReason) {
          "unknown landscape \"deserts\" (known: valley, desert, snowfield, marsh, volcano, dusk)"},
         {"size = 16", "size = 16\ncover = \"moss\"", "moss", "\"cover\" must be"},
         {"[colours]", "[colours", "[colours", ""},
+        {"hills = [", "ridges = [{ x = [2, 6], z = [3, 3], width = 0, height = 9 }]\nhills = [",
+         "ridges", "\"width\" must be above 0"},
         // texts
         {"name = \"Essai\"", "", "[text.FRA]", "\"name\" is missing"},
         {"[text.POR]\nname = \"Teste\"\ngoals", "", "[text.ENG]", "no text in [text.POR]"},

@@ -105,6 +105,8 @@ class Reader {
     bool number_of(const toml::node& n, double& out, const std::string& what);
     bool numbers(const toml::table& t, const char* key, size_t count, std::vector<double>& out);
     bool range(const toml::table& t, const char* key, float& lo, float& hi);
+    // The two ends of a line along one axis, in either order.
+    bool ends(const toml::table& t, const char* key, float& a, float& b);
     bool on_map(int line, const std::string& what, double x, double z);
     bool cell_on_map(const toml::table& t, const std::string& what, float& x, float& z);
     bool object_type(const toml::table& t, int& type);
@@ -233,6 +235,14 @@ bool Reader::range(const toml::table& t, const char* key, float& lo, float& hi) 
                                               "to the larger number");
     lo = static_cast<float>(v[0]);
     hi = static_cast<float>(v[1]);
+    return true;
+}
+
+bool Reader::ends(const toml::table& t, const char* key, float& a, float& b) {
+    std::vector<double> v;
+    if (!numbers(t, key, 2, v)) return false;
+    a = static_cast<float>(v[0]);
+    b = static_cast<float>(v[1]);
     return true;
 }
 
@@ -404,7 +414,7 @@ bool Reader::read_landscape(const toml::table& root, MissionPlan& p) {
     if (!table(root, "landscape", l, true) ||
         !only_keys(*l,
                    {"name", "cover", "size", "cell", "ground", "roughness", "rim", "seed", "hills",
-                    "valleys", "paths", "pools"},
+                    "valleys", "ridges", "paths", "pools"},
                    "[landscape]") ||
         !read_setting(*l, p))
         return false;
@@ -455,6 +465,22 @@ bool Reader::read_landscape(const toml::table& root, MissionPlan& p) {
     return each("hills", [&](const toml::table& t) { return hill(t, "a hill", "height", 1); }) &&
            each("valleys",
                 [&](const toml::table& t) { return hill(t, "a valley", "depth", -1); }) &&
+           each("ridges",
+                [&](const toml::table& t) {
+                    Ridge r{};
+                    double width = 0, height = 0;
+                    if (!only_keys(t, {"x", "z", "width", "height"}, "a ridge") ||
+                        !ends(t, "x", r.x0, r.x1) || !ends(t, "z", r.z0, r.z1) ||
+                        !on_map(line_of(t), "a ridge", r.x0, r.z0) ||
+                        !on_map(line_of(t), "a ridge", r.x1, r.z1) ||
+                        !number(t, "width", width, true) || !number(t, "height", height, true))
+                        return false;
+                    if (width <= 0) return fail(line_of(t), "a ridge: \"width\" must be above 0");
+                    r.width = static_cast<float>(width);
+                    r.height = static_cast<float>(height);
+                    p.ridges.push_back(r);
+                    return true;
+                }) &&
            each("paths",
                 [&](const toml::table& t) {
                     Flat f{};

@@ -49,6 +49,14 @@ float vertex_height(const MissionPlan& s, float x, float z) {
                    (hill.radius * hill.radius);
         h += hill.height * std::exp(-d2);
     }
+    for (const Ridge& r : s.ridges) {
+        // distance to the segment, in cells
+        const float ux = r.x1 - r.x0, uz = r.z1 - r.z0, len2 = ux * ux + uz * uz;
+        const float t = len2 > 0 ? std::clamp(((x - r.x0) * ux + (z - r.z0) * uz) / len2, 0.0f, 1.0f)
+                                 : 0.0f;
+        const float dx = x - (r.x0 + t * ux), dz = z - (r.z0 + t * uz);
+        h += r.height * std::exp(-(dx * dx + dz * dz) / (r.width * r.width));
+    }
     // mountains close the map (paths and pools cut through them)
     float edge = std::min(std::min(x, z), std::min(s.size - x, s.size - z));
     if (edge < kEdgeCells) {

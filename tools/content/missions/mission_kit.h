@@ -19,6 +19,13 @@ struct Hill {
     float cx, cz, radius, height;
 };
 
+// A long bank of high ground from (x0, z0) to (x1, z1): each point's height is
+// `height` x exp(-(d / width)^2), d its distance from the segment. Steep enough
+// (height over width above about 16), it keeps the player out like a cliff.
+struct Ridge {
+    float x0, z0, x1, z1, width, height;
+};
+
 // A round pool with a flat floor: lava hurts whoever stands in it, water is scenery.
 struct Pool {
     float cx, cz, radius;
@@ -65,6 +72,7 @@ struct MissionPlan {
     Cover cover = Cover::grass;
     std::array<float, 3> fog = {0.62f, 0.76f, 0.93f};
     std::vector<Hill> hills;
+    std::vector<Ridge> ridges;
     std::vector<Pool> pools;
     std::vector<Flat> flats;
     std::vector<Placement> objects;
