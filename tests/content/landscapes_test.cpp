@@ -140,10 +140,11 @@ TEST(Landscapes, TableNamesEachLandscapeOnceWithWhatAMissionNeeds) {
     }
     EXPECT_EQ(landscape_by_name("Desert"), nullptr);
     EXPECT_EQ(landscape_by_name(""), nullptr);
-    // the missions of the valley start with the valley's lines
+    // each mission's definition file loads its landscape's files
     for (const Mission& m : shipped_missions())
-        EXPECT_NE(mission_def(m.plan).find(landscape_loads(*landscape_by_name("valley"))),
-                  std::string::npos)
+        EXPECT_EQ(mission_def(m.plan).find("// " + m.plan.title + "\r\n" +
+                                           landscape_loads(*landscape_by_name(m.plan.landscape))),
+                  0u)
             << m.source;
     // at least the desert, the snow, the volcano and the marsh have songs of their own
     std::set<std::string> own;
@@ -152,14 +153,14 @@ TEST(Landscapes, TableNamesEachLandscapeOnceWithWhatAMissionNeeds) {
     EXPECT_GE(own.size(), 5u);
 }
 
-// The valley's light is the light every mission has had.
-TEST(Landscapes, ValleyLightIsTheMissionsLight) {
-    const Landscape& valley = *landscape_by_name("valley");
+// A mission is lit by its landscape (the valley's light is the light the
+// first missions have always had), only its lava glows.
+TEST(Landscapes, EachMissionIsLitByItsLandscape) {
     for (const Mission& m : shipped_missions()) {
         SCOPED_TRACE(m.source);
         const MapData mission = mission_map(m.plan);
         MapData relit = mission;
-        light_map(valley, relit);
+        light_map(*landscape_by_name(m.plan.landscape), relit);
         int compared = 0;
         for (size_t v = 0; v < mission.alt.size(); v++) {
             const float* a = &mission.light[v * 3];

@@ -7,7 +7,10 @@
 #include "tools/content/core/build.h"
 #include "tools/content/missions/missions.h"
 #include "tools/content/music/songs.h"
+#include "tools/content/pictures/briefing.h"
+#include "tools/content/pictures/landscape_pictures.h"
 #include "tools/content/text/texts.h"
+#include "tools/content/world/landscapes.h"
 #include "tools/content/world/world.h"
 
 #include "temp_dir.h"
@@ -348,6 +351,9 @@ TEST(MissionFiles, AMistakeNamesTheFileTheLineAndTheReason) {
         {"music = ", "music = \"music\\\\mission99.s3m\"", "music =", "no song is called"},
         {"sky = \"sky\"", "sky = \"mauve\"", "mauve", "unknown colour \"mauve\""},
         {"background", "background = [10, 20]", "background", "a list of 3 numbers"},
+        {"size = 16", "size = 16\nname = \"deserts\"", "deserts",
+         "unknown landscape \"deserts\" (known: valley, desert, snowfield, marsh, volcano, dusk)"},
+        {"size = 16", "size = 16\ncover = \"moss\"", "moss", "\"cover\" must be"},
         {"[colours]", "[colours", "[colours", ""},
         // texts
         {"name = \"Essai\"", "", "[text.FRA]", "\"name\" is missing"},
@@ -378,6 +384,72 @@ TEST(MissionFiles, AMistakeNamesTheFileTheLineAndTheReason) {
         EXPECT_EQ(error.rfind(where, 0), 0u) << error << "\nexpected at " << where;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// A mission set in a landscape takes its textures, light, definition file,
+// fog, background and song from it, unless the file gives its own colours or
+// song; the briefing picture differs from the same seed in another landscape.
+TEST(MissionFiles, ALandscapeGivesTheMissionItsLookAndSong) {
+    kwtest::TempDir dir("mission-landscape");
+    auto read = [](const std::string& text, Mission& m) {
+        save_file("mission05.toml", text);
+        std::vector<Mission> out;
+        std::string error;
+        EXPECT_EQ(load_missions(".", make_object_types(), song_files(), out, error), 1) << error;
+        if (out.size() == 1) m = out[0];
+    };
+    auto set_in = [](std::string text, const std::string& lines) {
+        text.replace(text.find("[landscape]\n"), 12, "[landscape]\n" + lines + "\n");
+        return text;
+    };
+    // Without [colours] and music, and with only the seed of its briefing.
+    std::string bare = kGoodMission;
+    bare.erase(bare.find("music = "), bare.find("[briefing]") - bare.find("music = "));
+    bare.replace(bare.find("sky = \"sky\""), bare.find("seed = 1") - bare.find("sky = \"sky\""), "");
+
+    Mission valley, desert, sand;
+    read(bare, valley);
+    read(set_in(bare, "name = \"desert\""), desert);
+    read(set_in(bare, "name = \"desert\"\ncover = \"sand\""), sand);
+    const Landscape& d = *landscape_by_name("desert");
+    EXPECT_EQ(valley.plan.landscape, "valley");
+    EXPECT_EQ(desert.plan.landscape, "desert");
+    EXPECT_EQ(desert.music, d.music);
+    EXPECT_EQ(valley.music, landscape_by_name("valley")->music);
+    EXPECT_EQ(desert.background, d.solid);
+    EXPECT_EQ(desert.plan.fog, d.fog);
+
+    const MapData map = mission_map(desert.plan);
+    EXPECT_EQ(map.texnames, std::vector<std::string>(d.ground.begin(), d.ground.end()));
+    MapData relit = map;
+    light_map(d, relit);
+    EXPECT_EQ(relit.light, map.light) << "no lava in this mission, so all of it is the sun's light";
+    // Same ground, other names: the textures index the same kinds.
+    EXPECT_EQ(map.tex, mission_map(valley.plan).tex);
+    EXPECT_EQ(map.alt, mission_map(valley.plan).alt);
+    const std::string def = mission_def(desert.plan);
+    EXPECT_NE(def.find(landscape_loads(d)), std::string::npos) << def;
+    EXPECT_NE(def.find("LNDVAR_FOG_RED " + def_number(d.fog[0])), std::string::npos) << def;
+    EXPECT_EQ(mission_def(valley.plan).find("DESERT"), std::string::npos);
+    // The sand cover paints open ground with the landscape's sand.
+    const MapData sandy = mission_map(sand.plan);
+    const auto count = [](const MapData& m, int kind) {
+        return std::count(m.tex.begin(), m.tex.end(), static_cast<int16_t>(kind));
+    };
+    EXPECT_EQ(count(sandy, G_GRASS1) + count(sandy, G_GRASS2), 0);
+    EXPECT_GT(count(sandy, G_SAND), count(map, G_SAND) + count(map, G_GRASS1) / 2);
+
+    // The file's own colours and song win over the landscape's.
+    Mission own;
+    read(set_in(kGoodMission, "name = \"desert\""), own);
+    EXPECT_EQ(own.background, (std::array<int, 3>{10, 20, 30}));
+    EXPECT_EQ(own.music, "music\\mission1.s3m");
+
+    std::vector<NamedPicture> pictures;
+    std::string error;
+    ASSERT_EQ(make_briefing_pictures({valley, desert}, pictures, error), 1) << error;
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_NE(pictures[1].img.px, pictures[2].img.px);
 }
 
 TEST(MissionFiles, MistakesBetweenFilesNameTheSecondFile) {
@@ -444,13 +516,19 @@ TEST(Missions, SolidColourOfEachMissionIsTheAverageOfItsSky) {
     for (const Mission& mission : all) {
         const MissionPlan& plan = mission.plan;
         SCOPED_TRACE(mission.source);
+        // The sky is the last one named: the mission's own file, then the
+        // landscape's, then the shared one it loads first.
+        const Landscape& land = *landscape_by_name(plan.landscape);
         const std::string def = mission_def(plan);
         std::string sky = sky_of(def);
+        if (sky.empty()) sky = sky_of(landscape_def(land));
         if (sky.empty() && def.find("LOAD DATA\\BASE.DEF") != std::string::npos) sky = sky_of(base);
         ASSERT_FALSE(sky.empty()) << "no sky texture";
+        const TextureSet own = land.def_file.empty() ? TextureSet{} : landscape_pictures(land.name);
         const TexturePicture* picture = nullptr;
-        for (const TexturePicture& t : tex.textures)
-            if (t.name == sky) picture = &t;
+        for (const TextureSet* set : {&tex, &own})
+            for (const TexturePicture& t : set->textures)
+                if (t.name == sky) picture = &t;
         ASSERT_NE(picture, nullptr) << sky;
         double sum[3] = {0, 0, 0};
         for (uint8_t i : picture->img.px)

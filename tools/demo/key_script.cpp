@@ -1,4 +1,4 @@
-// Key scripts: parsing of the "STEPS KEYS" lines of kwendo-demo.
+// Key scripts: parsing and writing of the "STEPS KEYS" lines of kwendo-demo.
 #include "tools/demo/key_script.h"
 
 #include "app/demo.h"
@@ -10,13 +10,14 @@
 
 namespace {
 
+const struct {
+    const char* name;
+    int bit;
+} kKeys[] = {{"left", KEY_LEFT}, {"right", KEY_RIGHT},   {"up", KEY_UP}, {"down", KEY_DOWN},
+             {"jump", KEY_JUMP}, {"action", KEY_ACTION}, {"v", KEY_V},   {"c", KEY_C}};
+
 int key_bit(const std::string& name) {
-    static const struct {
-        const char* name;
-        int bit;
-    } keys[] = {{"left", KEY_LEFT},   {"right", KEY_RIGHT},   {"up", KEY_UP}, {"down", KEY_DOWN},
-                {"jump", KEY_JUMP},   {"action", KEY_ACTION}, {"v", KEY_V},   {"c", KEY_C}};
-    for (const auto& k : keys)
+    for (const auto& k : kKeys)
         if (name == k.name) return k.bit;
     return 0;
 }
@@ -89,4 +90,23 @@ int key_script_load(const char* path, std::vector<uint8_t>& steps, std::string& 
         return 0;
     }
     return 1;
+}
+
+std::string key_script_keys(uint8_t bits) {
+    std::string out;
+    for (const auto& k : kKeys)
+        if (bits & k.bit) out += (out.empty() ? "" : "+") + std::string(k.name);
+    return out.empty() ? "-" : out;
+}
+
+std::string key_script_text(const std::vector<uint8_t>& steps) {
+    std::string out;
+    for (size_t i = 0; i < steps.size();) {
+        size_t j = i;
+        while (j < steps.size() && steps[j] == steps[i])
+            j++;
+        out += std::to_string(j - i) + " " + key_script_keys(steps[i]) + "\n";
+        i = j;
+    }
+    return out;
 }

@@ -16,3 +16,9 @@ int key_script_parse(const std::string& text, std::vector<uint8_t>& steps, std::
 
 // Reads and parses a script file.
 int key_script_load(const char* path, std::vector<uint8_t>& steps, std::string& error);
+
+// The text of a script that holds `steps` (runs of the same keys on one line).
+std::string key_script_text(const std::vector<uint8_t>& steps);
+
+// The name of one step's keys as a script writes them ("up+jump", "-").
+std::string key_script_keys(uint8_t bits);

@@ -1,13 +1,23 @@
 // kwendo-demo: runs a level without a window, in a data folder.
-//   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K]
-//   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K]
-//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K]
+//   kwendo-demo run LEVEL SCRIPT [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo record LEVEL SCRIPT OUT.dat [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo play DEMO.dat [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo route LEVEL ROUTE OUT.keys [--gender 0|1] [--trace K] [--where K]
+// "route" follows a route file (tools/demo/route.h) with the autopilot and
+// writes the keys it pressed as a key script that `run` plays the same way.
 // Common options: --language ABBR (levels file data\levels.ABBR, default
-// ENG), --seed N (the live random generator's seed, default 1).
+// ENG), --seed N (the live random generator's seed, default 1), --until-over
+// (run and play end at the first step in which the mission is won or the
+// player is dead, so "steps N" of the last line counts the steps to it),
+// --until-still N (run: ends too once the player has stayed within half a
+// cell for N steps, for tests that try simple walks which may run aground).
 // Prints "level L steps N hash H energy E keys_left K won W dead D" at the
-// end, and with --trace K "step S hash H" every K steps. Bad input is named
-// on standard error and the exit status is not 0.
+// end, with --trace K "step S hash H" every K steps, and with --where K
+// where the player is every K steps (where_line in where.h). Bad input is
+// named on standard error and the exit status is not 0.
 #include "tools/demo/key_script.h"
+#include "tools/demo/route.h"
+#include "tools/demo/where.h"
 
 #include "app/demo.h"
 #include "app/demo_file.h"
@@ -22,9 +32,11 @@
 #include "toolkit/wt_hooks.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +46,9 @@ struct Options {
     std::string mode, level_text, script, demo, out, language = "ENG";
     int gender = 0;
     long trace = 0;
+    long where = 0;
+    bool until_over = false;
+    long until_still = 0;
     uint32_t seed = 1;
 };
 
@@ -42,7 +57,29 @@ int usage() {
                  "usage: kwendo-demo run LEVEL SCRIPT [options]\n"
                  "       kwendo-demo record LEVEL SCRIPT OUT.dat [options]\n"
                  "       kwendo-demo play DEMO.dat [options]\n"
-                 "options: --gender 0|1  --trace K  --language ABBR  --seed N\n");
+                 "       kwendo-demo route LEVEL ROUTE OUT.keys [options]\n"
+                 "options: --gender 0|1  --trace K  --where K  --language ABBR  --seed N\n"
+                 "         --until-over (run, play: end once the mission is won or lost)\n"
+                 "         --until-still N (run: end once the player stayed within half a\n"
+                 "         cell for N steps)\n"
+                 "--where K prints every K steps (and at step 0)\n"
+                 "  step S x X z Z y Y heading H energy E keys_left K won W dead D\n"
+                 "  x, z: cells (world position / cell size; x east, z south), y: world units,\n"
+                 "  heading: degrees, 0 north, 90 east\n"
+                 "route: follows ROUTE, one command a line (# comments), and writes the keys\n"
+                 "it pressed to OUT.keys; prints \"line L VERB: \" and the --where fields after\n"
+                 "each command. Cells as in the mission files, degrees 0 north, 90 east.\n"
+                 "  goto X Z [R] [jump]  walk to cell X Z until within R cells (0.25); jump: hop\n"
+                 "  face X Z             turn towards cell X Z\n"
+                 "  heading DEG          turn to a heading\n"
+                 "  jump [N]             walk ahead holding jump N steps (40)\n"
+                 "  wait N               N steps without keys\n"
+                 "  hold KEYS N          keys as in key scripts (up+jump, -) N steps\n"
+                 "  until_keys K         no keys until at most K keys are left\n"
+                 "  until_won            no keys until the mission is won\n"
+                 "  timeout N            steps a goto, turn or until may take (3000)\n"
+                 "It fails (status 1, no file written) when a command times out or the player\n"
+                 "dies.\n");
     return 2;
 }
 
@@ -116,6 +153,12 @@ void print_state(long steps) {
 void trace(const Options& o, long step) {
     if (o.trace > 0 && step % o.trace == 0)
         std::printf("step %ld hash %016" PRIx64 "\n", step, game_state_hash());
+    if (o.where > 0 && step % o.where == 0) std::printf("%s\n", where_line(step).c_str());
+}
+
+// The mission is won or the player is dead.
+bool over() {
+    return player.level_done || player.dead;
 }
 
 int fail(const std::string& text) {
@@ -131,7 +174,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         long v = 0;
-        if (a == "--gender" || a == "--trace" || a == "--language" || a == "--seed") {
+        if (a == "--gender" || a == "--trace" || a == "--where" || a == "--language" ||
+            a == "--seed" || a == "--until-still") {
             if (i + 1 >= argc) return usage();
             const char* value = argv[++i];
             if (a == "--language") {
@@ -142,23 +186,27 @@ int main(int argc, char** argv) {
             } else if (a == "--gender") {
                 if (!parse_number(value, 0, 1, v)) return fail("--gender takes 0 or 1");
                 o.gender = static_cast<int>(v);
-            } else if (a == "--trace") {
-                if (!parse_number(value, 1, 1000000000L, v)) return fail("--trace takes a step count above 0");
-                o.trace = v;
+            } else if (a == "--trace" || a == "--where" || a == "--until-still") {
+                if (!parse_number(value, 1, 1000000000L, v))
+                    return fail(a + " takes a step count above 0");
+                (a == "--trace" ? o.trace : a == "--where" ? o.where : o.until_still) = v;
             } else {
                 if (!parse_number(value, 0, 0xFFFFFFFFL, v)) return fail("--seed takes a number");
                 o.seed = static_cast<uint32_t>(v);
             }
+        } else if (a == "--until-over") {
+            o.until_over = true;
         } else {
             args.push_back(a);
         }
     }
     if (args.empty()) return usage();
     o.mode = args[0];
-    if ((o.mode == "run" && args.size() == 3) || (o.mode == "record" && args.size() == 4)) {
+    if ((o.mode == "run" && args.size() == 3) ||
+        ((o.mode == "record" || o.mode == "route") && args.size() == 4)) {
         o.level_text = args[1];
         o.script = args[2];
-        if (o.mode == "record") o.out = args[3];
+        if (o.mode != "run") o.out = args[3];
     } else if (o.mode == "play" && args.size() == 2) {
         o.demo = args[1];
     } else {
@@ -170,8 +218,11 @@ int main(int argc, char** argv) {
         return fail("LEVEL must be a level number from 0 to " + std::to_string(LEVELS_MAX - 1) +
                     ", not \"" + o.level_text + "\"");
     std::vector<uint8_t> keys;
+    std::vector<route_command> route;
     std::string error;
-    if (o.mode != "play" && !key_script_load(o.script.c_str(), keys, error)) return fail(error);
+    if (o.mode == "route" && !route_load(o.script.c_str(), route, error)) return fail(error);
+    if ((o.mode == "run" || o.mode == "record") && !key_script_load(o.script.c_str(), keys, error))
+        return fail(error);
     if (o.mode == "record" && keys.size() > static_cast<size_t>(DEMO_MOVEMENT_STEPS))
         return fail("a demo holds at most " + std::to_string(DEMO_MOVEMENT_STEPS) +
                     " steps; the script has " + std::to_string(keys.size()));
@@ -200,7 +251,7 @@ int main(int argc, char** argv) {
         }
         trace(o, 0);
         const long total = movement_count;
-        while (game_running && steps < total) {
+        while (game_running && steps < total && !(o.until_over && over())) {
             game_step();
             steps++;
             trace(o, steps);
@@ -219,11 +270,32 @@ int main(int argc, char** argv) {
         briefing_wait = 0;
         game_running = 1;
         trace(o, 0);
-        for (uint8_t k : keys) {
+        auto step = [&](uint8_t k) {
             set_keys(k);
             game_step();
             steps++;
             trace(o, steps);
+        };
+        if (o.mode == "route") {
+            if (!route_follow(route, step, keys, stdout, error)) return fail(o.script + ": " + error);
+            std::ofstream out(o.out, std::ios::binary);
+            out << "# Written by kwendo-demo route from " << o.script << " (level " << o.level_text
+                << ", gender " << o.gender << ", seed " << o.seed << ")\n"
+                << key_script_text(keys);
+            if (!out.flush()) return fail("cannot write " + o.out);
+        } else {
+            where_now anchor = player_where();
+            long anchor_step = 0;
+            for (uint8_t k : keys) {
+                if (o.until_over && over()) break;
+                const where_now w = player_where();
+                if (std::hypot(w.x - anchor.x, w.z - anchor.z) > 0.5) {
+                    anchor = w;
+                    anchor_step = steps;
+                }
+                if (o.until_still > 0 && steps - anchor_step >= o.until_still) break;
+                step(k);
+            }
         }
         set_keys(0);
         if (o.mode == "record" && !demo_saving_stop_and_save(o.out.c_str())) {

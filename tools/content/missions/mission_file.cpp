@@ -7,6 +7,7 @@
 #include "tools/content/core/palette.h"
 #include "tools/content/text/game_texts.h"
 #include "tools/content/text/texts.h"
+#include "tools/content/world/landscapes.h"
 
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
@@ -43,6 +44,26 @@ constexpr size_t kGoalLinesMax = 20;
 const char* const kRampNames[] = {"grey", "grass", "foliage", "earth", "rock", "sand",
                                   "snow", "water", "lava",    "skin",  "red",  "blue",
                                   "gold", "sky",   "purple",  "wood"};
+
+// The briefing picture's palette ramps when the file names none: sky, hills
+// and ground in the colours of the landscape.
+struct BriefingColours {
+    const char* landscape;
+    const char* sky;
+    const char* hills;
+    const char* ground;
+};
+const BriefingColours kBriefingColours[] = {
+    {"valley", "sky", "grass", "earth"},      {"desert", "sky", "rock", "sand"},
+    {"snowfield", "sky", "rock", "snow"},     {"marsh", "grey", "foliage", "earth"},
+    {"volcano", "red", "rock", "lava"},       {"dusk", "purple", "foliage", "earth"},
+};
+
+int ramp_number(const std::string& name) {
+    for (int r = 0; r < static_cast<int>(std::size(kRampNames)); r++)
+        if (name == kRampNames[r]) return r;
+    return -1;
+}
 
 int movement(const ObjectType& t) {
     return static_cast<int>(std::fabs(t.skill[1]));
@@ -89,6 +110,7 @@ class Reader {
     bool object_type(const toml::table& t, int& type);
     bool type_of(const toml::node* n, int& type);
     bool ramp(const toml::table& t, const char* key, int& out);
+    bool read_setting(const toml::table& l, MissionPlan& p);
 
     bool read_colours(const toml::table& root, Mission& m);
     bool read_briefing(const toml::table& root, Mission& m);
@@ -104,6 +126,7 @@ class Reader {
     const std::vector<std::string>& songs_;
     std::string error_;
     int size_ = 64; // cells per side, known once the landscape is read
+    const Landscape* landscape_ = nullptr; // known once the landscape is read
     int placement_line_ = 1;
     std::vector<Origin> origins_; // one per entry of plan.objects, then one per herd
 };
@@ -254,26 +277,37 @@ bool Reader::type_of(const toml::node* n, int& type) {
     return fail(line_of(*n), "\"type\" must be a type's name in quotes or its number");
 }
 
+// A palette ramp by name; `out` keeps its value when the key is absent.
 bool Reader::ramp(const toml::table& t, const char* key, int& out) {
     std::string name;
+    if (t.get(key) == nullptr) return true;
     if (!text(t, key, name, true)) return false;
-    for (int r = 0; r < static_cast<int>(std::size(kRampNames)); r++)
-        if (name == kRampNames[r]) {
-            out = r;
-            return true;
-        }
+    if (ramp_number(name) >= 0) {
+        out = ramp_number(name);
+        return true;
+    }
     std::string list;
     for (const char* r : kRampNames)
         list += std::string(list.empty() ? "" : ", ") + r;
     return fail(line_of(*t.get(key)), "unknown colour \"" + name + "\" (known: " + list + ")");
 }
 
+// The fog and the solid background are the landscape's unless [colours] gives them.
 bool Reader::read_colours(const toml::table& root, Mission& m) {
+    m.plan.fog = landscape_->fog;
+    m.background = landscape_->solid;
     const toml::table* c = nullptr;
-    if (!table(root, "colours", c, true) || !only_keys(*c, {"fog", "background"}, "[colours]"))
-        return false;
+    if (!table(root, "colours", c, false)) return false;
+    if (c == nullptr) return true;
+    if (!only_keys(*c, {"fog", "background"}, "[colours]")) return false;
     std::vector<double> fog, bg;
-    if (!numbers(*c, "fog", 3, fog) || !numbers(*c, "background", 3, bg)) return false;
+    for (int i = 0; i < 3; i++) {
+        fog.push_back(m.plan.fog[i]);
+        bg.push_back(m.background[i]);
+    }
+    if ((c->get("fog") && !numbers(*c, "fog", 3, fog)) ||
+        (c->get("background") && !numbers(*c, "background", 3, bg)))
+        return false;
     for (int i = 0; i < 3; i++) {
         if (fog[i] < 0 || fog[i] > 1)
             return fail(line_of(*c->get("fog")), "each part of \"fog\" must be 0 to 1");
@@ -287,11 +321,22 @@ bool Reader::read_colours(const toml::table& root, Mission& m) {
     return true;
 }
 
+// The briefing picture: its colours default to the landscape's and its seed
+// to the ground's, so a mission without a [briefing] table still gets a
+// picture of its own.
 bool Reader::read_briefing(const toml::table& root, Mission& m) {
+    m.briefing.landscape = static_cast<int>(landscape_ - landscapes().data());
+    m.briefing.seed = m.plan.seed;
+    const BriefingColours* colours = &kBriefingColours[0];
+    for (const BriefingColours& c : kBriefingColours)
+        if (landscape_->name == c.landscape) colours = &c;
+    m.briefing.sky = ramp_number(colours->sky);
+    m.briefing.hills = ramp_number(colours->hills);
+    m.briefing.ground = ramp_number(colours->ground);
     const toml::table* b = nullptr;
-    if (!table(root, "briefing", b, true) ||
-        !only_keys(*b, {"scene", "sky", "hills", "ground", "seed"}, "[briefing]"))
-        return false;
+    if (!table(root, "briefing", b, false)) return false;
+    if (b == nullptr) return true;
+    if (!only_keys(*b, {"scene", "sky", "hills", "ground", "seed"}, "[briefing]")) return false;
     std::string scene = "landscape";
     if (!text(*b, "scene", scene, false)) return false;
     if (scene == "keys") {
@@ -302,9 +347,10 @@ bool Reader::read_briefing(const toml::table& root, Mission& m) {
     if (scene != "landscape")
         return fail(line_of(*b->get("scene")),
                     "\"scene\" must be \"landscape\" or \"keys\", not \"" + scene + "\"");
-    long long seed = 0;
+    long long seed = m.briefing.seed;
     if (!ramp(*b, "sky", m.briefing.sky) || !ramp(*b, "hills", m.briefing.hills) ||
-        !ramp(*b, "ground", m.briefing.ground) || !integer(*b, "seed", seed, 0, 0xFFFFFFFFLL, true))
+        !ramp(*b, "ground", m.briefing.ground) ||
+        !integer(*b, "seed", seed, 0, 0xFFFFFFFFLL, false))
         return false;
     m.briefing.seed = static_cast<unsigned>(seed);
     return true;
@@ -327,13 +373,40 @@ bool Reader::read_attract(const toml::table& root, Mission& m) {
     return true;
 }
 
+// Which landscape the mission is set in (its textures, sky, light, fog and
+// song) and what covers its open ground.
+bool Reader::read_setting(const toml::table& l, MissionPlan& p) {
+    if (!text(l, "name", p.landscape, false)) return false;
+    landscape_ = landscape_by_name(p.landscape);
+    if (landscape_ == nullptr) {
+        std::string list;
+        for (const Landscape& k : landscapes())
+            list += (list.empty() ? "" : ", ") + k.name;
+        return fail(line_of(*l.get("name")),
+                    "unknown landscape \"" + p.landscape + "\" (known: " + list + ")");
+    }
+    std::string cover = "grass";
+    if (!text(l, "cover", cover, false)) return false;
+    if (cover == "grass")
+        p.cover = Cover::grass;
+    else if (cover == "sand")
+        p.cover = Cover::sand;
+    else if (cover == "snow")
+        p.cover = Cover::snow;
+    else
+        return fail(line_of(*l.get("cover")),
+                    "\"cover\" must be \"grass\", \"sand\" or \"snow\", not \"" + cover + "\"");
+    return true;
+}
+
 bool Reader::read_landscape(const toml::table& root, MissionPlan& p) {
     const toml::table* l = nullptr;
     if (!table(root, "landscape", l, true) ||
         !only_keys(*l,
-                   {"size", "cell", "ground", "roughness", "rim", "seed", "hills", "valleys",
-                    "paths", "pools"},
-                   "[landscape]"))
+                   {"name", "cover", "size", "cell", "ground", "roughness", "rim", "seed", "hills",
+                    "valleys", "paths", "pools"},
+                   "[landscape]") ||
+        !read_setting(*l, p))
         return false;
     long long size = p.size, seed = 0;
     double cell = p.cell, ground = p.ground, roughness = p.roughness, rim = p.rim;
@@ -682,16 +755,18 @@ int Reader::read(Mission& m) {
         !text(root, "title", p.title, true) || !text(root, "definition_file", p.def_file, true) ||
         !text(root, "map_file", p.map_file, true) ||
         !integer(root, "level_type", level_type, 0, 1, false) ||
-        !text(root, "music", m.music, true))
+        !text(root, "music", m.music, false))
         return 0;
     p.level = static_cast<int>(level);
     m.level_line = line_of(*root.get("level"));
     p.level_type = static_cast<int>(level_type);
+    if (!read_landscape(root, p)) return 0;
+    if (m.music.empty()) m.music = landscape_->music;
     if (std::find(songs_.begin(), songs_.end(), m.music) == songs_.end())
-        return fail(line_of(*root.get("music")), "no song is called \"" + m.music + "\"");
+        return fail(line_of(root.get("music") ? *root.get("music") : root),
+                    "no song is called \"" + m.music + "\"");
     return read_colours(root, m) && read_briefing(root, m) && read_attract(root, m) &&
-           read_landscape(root, p) && read_objects(root, p) && check_pieces(p) && check_paths(p) &&
-           read_texts(root, m);
+           read_objects(root, p) && check_pieces(p) && check_paths(p) && read_texts(root, m);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The mission kit: ground shaped from noise and the mission's features,
-// textured by what lies there (path, pool, slope, height), lit by a sun, and
+// textured by what lies there (path, pool, slope, height) with the textures
+// of its landscape, lit by the landscape's sun, and
 // furnished from the placement tables.
 #include "tools/content/missions/mission_kit.h"
 
@@ -14,9 +15,11 @@ namespace content {
 
 namespace {
 
-enum Tex { T_GRASS1, T_GRASS2, T_EARTH, T_PATH, T_SAND, T_ROCK, T_CLIFF, T_SNOW, T_WATER, T_LAVA };
-const std::vector<std::string> kTexNames = {"GRASS1", "GRASS2", "EARTH", "PATH",  "SAND",
-                                            "ROCK",   "CLIFF",  "SNOW",  "WATER", "LAVA"};
+// The ground kinds index the landscape's texture table (map texture numbers).
+const Landscape& landscape_of(const MissionPlan& s) {
+    const Landscape* l = landscape_by_name(s.landscape);
+    return l != nullptr ? *l : landscapes().front();
+}
 
 // Water floors lie this far below the ground, lava floors only a little.
 constexpr float kWaterDepth = 4;
@@ -71,23 +74,25 @@ float vertex_height(const MissionPlan& s, float x, float z) {
 int cell_texture(const MissionPlan& s, const MapData& m, int x, int z) {
     float cx = x + 0.5f, cz = z + 0.5f;
     for (const Pool& p : s.pools)
-        if (std::hypot(cx - p.cx, cz - p.cz) <= p.radius) return p.lava ? T_LAVA : T_WATER;
+        if (std::hypot(cx - p.cx, cz - p.cz) <= p.radius) return p.lava ? G_LAVA : G_WATER;
     float h[4] = {m.altitude(x, z), m.altitude(x, z + 1), m.altitude(x + 1, z + 1),
                   m.altitude(x + 1, z)};
     float lo = *std::min_element(h, h + 4), hi = *std::max_element(h, h + 4);
     float slope = (hi - lo) / s.cell;
     for (const Flat& f : s.flats)
-        if (inside(cx, cz, f)) return T_PATH;
-    if (slope > 1.1f) return T_CLIFF;
-    if (slope > 0.55f) return T_ROCK;
-    if (lo > s.ground + 45) return T_SNOW;
+        if (inside(cx, cz, f)) return G_PATH;
+    if (slope > 1.1f) return G_CLIFF;
+    if (slope > 0.55f) return G_ROCK;
+    if (lo > s.ground + 45) return G_SNOW;
     for (const Pool& p : s.pools)
-        if (!p.lava && std::hypot(cx - p.cx, cz - p.cz) <= p.radius + 1.5f) return T_SAND;
+        if (!p.lava && std::hypot(cx - p.cx, cz - p.cz) <= p.radius + 1.5f) return G_SAND;
         else if (p.lava && std::hypot(cx - p.cx, cz - p.cz) <= p.radius + 1.2f)
-            return T_EARTH;
+            return G_EARTH;
     float n = fractal(cx / s.size, cz / s.size, 8, 2, s.seed + 101);
-    if (n > 0.74f || slope > 0.38f) return T_EARTH;
-    return n > 0.45f ? T_GRASS2 : T_GRASS1;
+    if (n > 0.74f || slope > 0.38f) return G_EARTH;
+    if (s.cover == Cover::sand) return G_SAND;
+    if (s.cover == Cover::snow) return G_SNOW;
+    return n > 0.45f ? G_GRASS2 : G_GRASS1;
 }
 
 } // namespace
@@ -96,13 +101,14 @@ MapData mission_map(const MissionPlan& s) {
     MapData m;
     m.cell = s.cell;
     m.resize(s.size, s.size);
-    m.texnames = kTexNames;
+    const Landscape& land = landscape_of(s);
+    m.texnames.assign(land.ground.begin(), land.ground.end());
     for (int z = 0; z <= s.size; z++)
         for (int x = 0; x <= s.size; x++)
             m.altitude(x, z) = vertex_height(s, static_cast<float>(x), static_cast<float>(z));
 
-    // Vertex light: the valley's sun and sky light; lava glows.
-    light_map(*landscape_by_name("valley"), m);
+    // Vertex light: the landscape's sun and sky light; lava glows.
+    light_map(land, m);
     for (int z = 0; z <= s.size; z++)
         for (int x = 0; x <= s.size; x++)
             for (const Pool& p : s.pools)
@@ -146,7 +152,7 @@ std::string mission_def(const MissionPlan& s) {
     std::string d;
     auto line = [&](const std::string& l) { d += l + "\r\n"; };
     line("// " + s.title);
-    line("LOAD DATA\\BASE.DEF");
+    d += landscape_loads(landscape_of(s));
     line("LNDVAR_MAP_WIDTH " + std::to_string(s.size));
     line("LNDVAR_MAP_HEIGHT " + std::to_string(s.size));
     line("LNDVAR_CELL_SIZE " + def_number(s.cell));

@@ -46,6 +46,9 @@ struct Herd {
     float lift = 0;
 };
 
+// What covers the open ground away from paths, pools and slopes.
+enum class Cover { grass, sand, snow };
+
 struct MissionPlan {
     int level = 0;
     std::string title;    // comment at the top of the definition file
@@ -58,6 +61,8 @@ struct MissionPlan {
     float roughness = 6;  // amplitude of the noise elsewhere
     float rim = 70;       // height the mountains at the map's edge climb to
     unsigned seed = 1;
+    std::string landscape = "valley"; // the named asset set (world/landscapes.h)
+    Cover cover = Cover::grass;
     std::array<float, 3> fog = {0.62f, 0.76f, 0.93f};
     std::vector<Hill> hills;
     std::vector<Pool> pools;
@@ -66,10 +71,12 @@ struct MissionPlan {
     std::vector<Herd> herds;
 };
 
-// The map of a mission: ground, lights, textures and every object.
+// The map of a mission: ground, lights, textures and every object. The
+// texture names and the light are those of the plan's landscape.
 MapData mission_map(const MissionPlan& plan);
 
-// The mission's definition file (it loads DATA\BASE.DEF), CR LF line ends.
+// The mission's definition file (it loads DATA\BASE.DEF and then the
+// landscape's own file), CR LF line ends.
 std::string mission_def(const MissionPlan& plan);
 
 // Number of objects that act in the game (movement skill not 0) once the

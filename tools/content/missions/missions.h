@@ -1,7 +1,7 @@
 // The game's missions and the levels file that lists them in every language.
 // Each mission is one text file in tools/content/missions/ (missionNN.toml):
-// its ground, colours, briefing picture, music, objects and texts in the six
-// languages. Its key scripts (one that wins it, one that walks into danger,
+// its landscape, ground, colours, briefing picture, music, objects and texts
+// in the six languages. Its key scripts (one that wins it, one that walks into danger,
 // and the attract mode's demo) lie beside it in scripts/.
 #pragma once
 
@@ -27,6 +27,7 @@ struct BriefingScene {
     bool keys_page = false;
     int sky = 0, hills = 0, ground = 0; // palette ramps (core/palette.h)
     unsigned seed = 0;
+    int landscape = 0; // index in landscapes(): the same seed draws another ridge elsewhere
 };
 
 struct Mission {

@@ -45,9 +45,11 @@ void panels(Image8& img) {
 }
 
 // The default picture, shown when a mission's own cannot be loaded.
-const BriefingScene kDefaultScene{false, R_SKY, R_FOLIAGE, R_GRASS, 11};
+const BriefingScene kDefaultScene{false, R_SKY, R_FOLIAGE, R_GRASS, 11, 0};
 
-Image8 landscape(const BriefingScene& s) {
+Image8 landscape(const BriefingScene& scene) {
+    BriefingScene s = scene;
+    s.seed += 7919u * static_cast<unsigned>(s.landscape);
     Image8 img(W, H, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
