@@ -122,6 +122,63 @@ TEST_F(GameTest, NextLevelStartsTheFollowingMissionThenReturnsToTheMenus) {
     level_set_hooks(nullptr);
 }
 
+// Won one after the other, the missions of a levels file run in order and
+// the closing messages follow the last one, whatever its number: the help
+// level 29 and any level after a gap are never reached this way.
+TEST_F(GameTest, ClosingMessagesFollowTheLastMissionWhateverItsNumber) {
+    TestMap map;
+    map.objects = {make_object(1, 160, 0, 160), make_object(2, 160, 0, 150)};
+    lndtest::write_file("level.def", "LNDVAR_MAP_WIDTH 16\r\nLNDVAR_MAP_HEIGHT 16\r\nLNDVAR_CELL_SIZE 20\r\n" +
+                                         apptest::standard_types());
+    lndtest::write_file("level.map", map.bytes());
+    const struct {
+        std::vector<int> defined;
+        int last; // the mission after which the game returns to the menus
+    } cases[] = {
+        {{1, 2, 3}, 3},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 12},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 29}, 12},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28},
+         28},
+        {{1, 2, 3, 4, 5, 6, 7, 9, 10}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        std::string levels;
+        for (int level : c.defined)
+            levels += "LEVEL " + std::to_string(level) + "\r\nAREA_DEF level.def\r\nAREA_MAP level.map\r\n";
+        lndtest::write_file("levels.eng", levels);
+        init_levels_information("levels.eng");
+        pref_last_available_mission = 1;
+        current_level = 1;
+        start_level();
+        std::vector<int> played, closing;
+        while (in_game && played.size() < 40) {
+            const int level = current_level;
+            played.push_back(level);
+            briefing_wait = 0;
+            game_running = 1;
+            bool shown = false;
+            for (int i = 0; i < 2000 && in_game && current_level == level; i++) {
+                game_step();
+                game_after_steps();
+                shown = shown || player.final_message != 0;
+                hold(57, player.final_message != 0);
+            }
+            hold(57, false);
+            if (shown) closing.push_back(level);
+        }
+        std::vector<int> expected;
+        for (int level = 1; level <= c.last; level++)
+            expected.push_back(level);
+        EXPECT_EQ(played, expected);
+        EXPECT_EQ(closing, std::vector<int>{c.last});
+        EXPECT_EQ(pref_last_available_mission, c.last);
+        EXPECT_EQ(in_game, 0);
+        free_levels_information();
+    }
+}
+
 // The death sequence darkens the fog, the terrain and the objects through the
 // engine variables; the next level loaded, the same one restarted or another,
 // starts in the light its own definition file gives (the engine's defaults

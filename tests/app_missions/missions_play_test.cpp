@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -310,18 +312,18 @@ TEST_F(MissionsPlay, NoSimpleWayOfWalkingWinsALaterMission) {
     }
 }
 
-// --where follows the player: mission 1's win script walks north along the
-// path from the start (cell 32, 54) over the keys, at the game's pace.
+// --where follows the player: the help level's win script walks north from
+// the start (cell 16, 25) over the keys, at the game's pace, to the partner.
 TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
-    Ran r = demo("run 1 " + script("mission1_win.keys") + " --where 100");
+    Ran r = demo("run 29 " + script("mission29_win.keys") + " --where 100");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream in(r.out);
     std::string line;
     std::vector<std::string> where;
     while (std::getline(in, line))
         if (line.rfind("step ", 0) == 0) where.push_back(line);
-    ASSERT_EQ(where.size(), 8u) << r.out; // steps 0, 100 ... 700 of 750
-    EXPECT_EQ(where[0].rfind("step 0 x 32.00 z 54.00 y ", 0), 0u) << where[0];
+    ASSERT_EQ(where.size(), 6u) << r.out; // steps 0, 100 ... 500 of 580
+    EXPECT_EQ(where[0].rfind("step 0 x 16.00 z 25.00 y ", 0), 0u) << where[0];
     EXPECT_NE(where[0].find(" heading 0.0 energy 3 keys_left 3 won 0 dead 0"), std::string::npos)
         << where[0];
     const std::regex fields("step ([0-9]+) x ([-0-9.]+) z ([-0-9.]+) y [-0-9.]+ heading [0-9.]+ "
@@ -331,66 +333,109 @@ TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(where[i], m, fields)) << where[i];
         EXPECT_EQ(std::stol(m[1].str()), static_cast<long>(i) * 100);
-        EXPECT_EQ(m[2].str(), "32.00") << "the path runs north";
+        EXPECT_EQ(m[2].str(), "16.00") << "the path runs north";
         const double z = std::stod(m[3].str());
         EXPECT_LE(z, z_before) << where[i];
-        // up to the partner at about 7 cells a second, then the player stands
-        if (i >= 1 && i <= 3) {
+        // about 7 cells a second until the partner stops the player
+        if (i >= 1 && i <= 2) {
             EXPECT_NEAR(z_before - z, 6.95, 0.05) << where[i];
         }
         z_before = z;
     }
-    EXPECT_NE(where[3].find("keys_left 0 won 0"), std::string::npos) << where[3];
-    EXPECT_NE(where[4].find("keys_left 0 won 1"), std::string::npos) << where[4];
+    EXPECT_NE(where[2].find("keys_left 0 won 0"), std::string::npos) << where[2];
+    EXPECT_NE(where[3].find("keys_left 0 won 1"), std::string::npos) << where[3];
 }
 
-// The route autopilot walks to the first key of a mission with a free heading
-// (by a side trip and a turn to face away) and of one with a fixed heading;
-// the keys it writes, run from the start, end in the same state. A goto that
-// cannot arrive and a walk into lava fail with the route's line and where
-// the player is, and write no script.
+// The levels of the mission files whose level type is `type`.
+std::vector<int> missions_of_type(int type) {
+    std::vector<int> out;
+    const std::regex level_line("level *= *([0-9]+)"), type_line("level_type *= *([0-9]+)");
+    for (const auto& e : fs::directory_iterator(kScripts.parent_path())) {
+        if (e.path().extension() != ".toml") continue;
+        std::ifstream f(e.path());
+        int level = -1, level_type = 0;
+        for (std::string line; std::getline(f, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, level_line)) level = std::stoi(m[1].str());
+            if (std::regex_match(line, m, type_line)) level_type = std::stoi(m[1].str());
+        }
+        if (level > 0 && level_type == type) out.push_back(level);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The route autopilot: on the help level a side trip, a turn to face away
+// and back to the first key; on each level with a fixed heading a walk to
+// where the win script has the player after 1.5 s. The keys it writes, run
+// from the start, end in the same state. A goto that cannot arrive and a
+// player who dies (a route holding the keys of mission 1's danger script)
+// fail with the route's line and where the player is, and write no script.
 TEST_F(MissionsPlay, RouteWritesKeysThatRunTheSameWay) {
-    const struct {
-        int level;
-        const char* route;
-    } cases[] = {
-        {1, "# a side trip, then back to the first key\n"
-            "goto 27 44\nface 32 60\ngoto 32 50\nuntil_keys 2\nwait 20\n"},
-        {2, "goto 25 54\ngoto 22 50 0.25\nuntil_keys 2\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.route);
-        const std::string level = std::to_string(c.level);
-        write("r.route", c.route);
+    std::vector<std::pair<int, std::string>> cases = {
+        {29, "# a side trip, then back to the first key\n"
+             "goto 13 23\nface 16 30\ngoto 16 21\nuntil_keys 2\nwait 20\n"}};
+    for (int level : missions_of_type(1)) {
+        const std::string n = std::to_string(level);
+        Ran r = demo("run " + n + " " + script("mission" + n + "_win.keys") + " --where 150");
+        std::istringstream in(r.out);
+        std::string first, second;
+        std::getline(in, first);
+        std::getline(in, second);
+        std::smatch m;
+        const std::regex at("step 150 x ([0-9.]+) z ([0-9.]+) .*");
+        ASSERT_TRUE(std::regex_match(second, m, at)) << r.out.substr(0, 400);
+        cases.emplace_back(level, "goto " + m[1].str() + " " + m[2].str() + "\n");
+    }
+    EXPECT_GE(cases.size(), 2u) << "a mission with a fixed heading";
+    for (const auto& [level, text] : cases) {
+        SCOPED_TRACE(text);
+        write("r.route", text);
         std::error_code ec;
         fs::remove(dir_ / "r.keys", ec);
-        Ran route = demo("route " + level + " r.route r.keys");
+        Ran route = demo("route " + std::to_string(level) + " r.route r.keys");
         ASSERT_EQ(route.status, 0) << route.err;
-        EXPECT_NE(last_line(route.out).find(" keys_left 2 won 0 dead 0"), std::string::npos)
-            << route.out;
+        if (level == 29) {
+            EXPECT_NE(last_line(route.out).find(" keys_left 2 won 0 dead 0"), std::string::npos)
+                << route.out;
+        }
         // one line for each command, where it ended
-        const std::string text = c.route;
         EXPECT_EQ(std::count(route.out.begin(), route.out.end(), '\n'),
                   std::count(text.begin(), text.end(), '\n') - (text[0] == '#' ? 1 : 0) + 1)
             << route.out;
-        Ran run = demo("run " + level + " r.keys");
+        Ran run = demo("run " + std::to_string(level) + " r.keys");
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(last_line(run.out), last_line(route.out));
     }
 
+    std::string danger;
+    {
+        std::ifstream f(kScripts / "mission1_death.keys");
+        for (std::string count, keys; f >> count;) {
+            if (count[0] == '#') {
+                std::getline(f, keys);
+                continue;
+            }
+            f >> keys;
+            danger += "hold " + keys + " " + count + "\n";
+        }
+        danger += "wait 3000\n";
+    }
     const struct {
-        const char* route;
+        int level;
+        std::string route;
         const char* says;
     } failing[] = {
-        {"goto 32 50\ntimeout 100\ngoto 1 1\n",
-         "line 3 goto: goto did not finish within 100 steps (timeout): step 154 x "},
-        {"goto 42 57\nwait 3000\n", "line 2 wait: the player dies: step "},
+        {29, "goto 16 21\ntimeout 100\ngoto 1 1\n",
+         "line 3 goto: goto did not finish within 100 steps (timeout): step "},
+        {1, danger, ": the player dies: step "},
     };
     for (const auto& f : failing) {
         write("bad.route", f.route);
-        Ran r = demo("route 1 bad.route bad.keys");
+        Ran r = demo("route " + std::to_string(f.level) + " bad.route bad.keys");
         EXPECT_EQ(r.status, 1) << f.route;
-        EXPECT_NE(r.err.find("bad.route: " + std::string(f.says)), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("bad.route: line "), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "bad.keys"));
     }
 }

@@ -452,6 +452,32 @@ TEST(MissionFiles, ALandscapeGivesTheMissionItsLookAndSong) {
     EXPECT_NE(pictures[1].img.px, pictures[2].img.px);
 }
 
+// The README's table of the missions: a row for each mission of the
+// campaign (the help level aside) with what acts in it and the time its win
+// takes, when known.
+TEST(MissionFiles, TableListsEachMissionWithWhatActsAndItsWinTime) {
+    kwtest::TempDir dir("mission-table");
+    std::string text = kGoodMission;
+    text.replace(text.find("[landscape]\n"), 12, "[landscape]\nname = \"marsh\"\n");
+    save_file("mission05.toml", text);
+    std::string help = kGoodMission;
+    help.replace(help.find("level = 5"), 9, "level = 29");
+    help.replace(help.find("TEST5.DEF"), 9, "HELP.DEF");
+    help.replace(help.find("TEST5.MAP"), 9, "HELP.MAP");
+    save_file("mission29.toml", help);
+    std::vector<Mission> missions;
+    std::string error;
+    ASSERT_EQ(load_missions(".", make_object_types(), song_files(), missions, error), 1) << error;
+    EXPECT_EQ(missions_table(missions, make_object_types(), {{5, 1234}}),
+              "| Mission | Name | Landscape | Level | What acts | Win |\n"
+              "|---|---|---|---|---|---|\n"
+              "| 5 | Test | marsh | free | hedgehog | 12.3 s |\n");
+    missions[0].plan.level_type = 1;
+    const std::string fixed = missions_table(missions, make_object_types(), {});
+    EXPECT_NE(fixed.find("| 5 | Test | marsh | fixed heading | hedgehog | - |\n"), std::string::npos)
+        << fixed;
+}
+
 TEST(MissionFiles, MistakesBetweenFilesNameTheSecondFile) {
     // The same level twice, and an attract demo without its key script.
     kwtest::TempDir dir("mission-twice");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +97,58 @@ TEST_F(GameTexts, EveryLanguageHasTheElevenMenusWithTheirCodesInPlace) {
                         EXPECT_TRUE(keys.count(key)) << abbr << " [" << name << "] " << key;
                     }
                 }
+    }
+}
+
+// The High-Scores menu has a line for the record of every mission of the
+// Missions menu (the help level aside), at least five, and stays on the
+// screen however many there are.
+TEST(HighScores, ALineForEveryMissionWithinTheScreen) {
+    BuiltFont font;
+    std::string error;
+    ASSERT_EQ(build_main_font(font, error), 1) << error;
+    const std::vector<Mission> shipped = shipped_missions();
+    ASSERT_FALSE(shipped.empty());
+    for (int count : {3, 12, 20, 28}) {
+        SCOPED_TRACE(count);
+        std::vector<Mission> missions;
+        for (int level = 1; level <= count; level++) {
+            missions.push_back(shipped.front());
+            missions.back().plan.level = level;
+        }
+        missions.push_back(shipped.back());
+        missions.back().plan.level = 29;
+        std::vector<TextFile> files;
+        std::vector<TextSection> sections;
+        ASSERT_EQ(make_game_texts(font, missions, files, sections, error), 1) << error;
+        for (const TextFile& f : files) {
+            if (f.name.rfind("DATA\\MENU_", 0) != 0) continue;
+            SCOPED_TRACE(f.name);
+            auto menu = parse(f.text)["High-Scores"];
+            std::vector<int> records;
+            const int lines = std::stoi(menu["NbLines"]);
+            for (int k = 1; k <= lines; k++) {
+                char key[32];
+                std::snprintf(key, sizeof key, "Value_%02d", k);
+                if (menu.count(key) && std::stoi(menu[key]) > 4100 && std::stoi(menu[key]) < 4200)
+                    records.push_back(std::stoi(menu[key]));
+            }
+            std::vector<int> expected;
+            for (int k = 1; k <= std::max(count, 5); k++)
+                expected.push_back(4100 + k);
+            EXPECT_EQ(records, expected);
+            // Position: -x,-y,-width,-height in the 320 x 240 design
+            int x = 0, y = 0, w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(menu["Position"].c_str(), "-%d,-%d,-%d,-%d", &x, &y, &w, &h), 4)
+                << menu["Position"];
+            EXPECT_GE(y, 0);
+            EXPECT_LE(y + h, 240) << menu["Position"];
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + w, 320) << menu["Position"];
+            // lines at least 8 design pixels high up to 20 missions
+            const int space = std::stoi(menu["Space"]);
+            EXPECT_GE((h - space * (lines - 1)) / lines, count <= 20 ? 8 : 6) << menu["Position"];
+        }
     }
 }
 

@@ -99,4 +99,13 @@ std::vector<std::string> mission_names(const std::vector<Mission>& missions,
 // abbreviation the game does not offer.
 std::string levels_file_text(const std::vector<Mission>& missions, const std::string& abbreviation);
 
+// A Markdown table of the missions of the campaign (the help level aside):
+// number, English name (UTF-8), landscape, free or fixed heading, the types
+// that act (start, partner, energy and keys aside) in the order the file
+// places them, and the seconds `win_steps` gives for the level's win ("-"
+// without).
+std::string missions_table(const std::vector<Mission>& missions,
+                           const std::map<int, ObjectType>& types,
+                           const std::map<int, long>& win_steps);
+
 } // namespace content

@@ -109,6 +109,10 @@ struct Menu {
 };
 
 constexpr int kSelect = 2, kAll = 50; // select; select, left and right
+// Menus are shown over the title picture: centred in the rows between these,
+// below the game's name.
+constexpr int kMenuTop = kTitleLetteringBottom + 6, kMenuBottom = 236;
+constexpr int kHelpLevel = 29; // the help level: no mission of the menus
 
 Line text(const std::string& t) {
     return Line{1, 0, 0, 1, {t}};
@@ -164,13 +168,37 @@ std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missi
     // constant length (RECORD_LINE_CHARS), which the placeholder keeps.
     // At the fixed pitch such a line is the menu's widest text; the line
     // height keeps it within the screen at the font's proportions.
+    // One line for each mission of the Missions menu (the help level is
+    // none), at least five; beyond five the blank lines go, and the lines
+    // close up and shrink until the menu fits below the game's name, or, for
+    // very many missions, on the whole screen.
     auto record = [](int value) {
         return Line{2, value, 0, 2, {std::string(RECORD_LINE_CHARS, 'M')}, 2};
     };
-    m.push_back(Menu{"High-Scores",
-                     {text(w("records")), text(" "), record(4101), record(4102), record(4103), record(4104),
-                      record(4105), text(" "), item(5006, w("back"))},
-                     9, 12, 4, -1, 5006, 0});
+    int records = 0;
+    for (const Mission& mission : missions)
+        records += mission.plan.level >= 1 && mission.plan.level < kHelpLevel ? 1 : 0;
+    records = std::max(records, 5);
+    std::vector<Line> scores = {text(w("records"))};
+    if (records == 5) scores.push_back(text(" "));
+    for (int k = 1; k <= records; ++k)
+        scores.push_back(record(4100 + k));
+    if (records == 5) scores.push_back(text(" "));
+    scores.push_back(item(5006, w("back")));
+    const int n = static_cast<int>(scores.size());
+    int height = 12, space = 4, top = -1;
+    auto fits = [&](int room) { return n * height + (n - 1) * space <= room; };
+    constexpr int kBelowName = kMenuBottom - kMenuTop;
+    while (!fits(kBelowName) && space > 1)
+        space--;
+    while (!fits(kBelowName) && height > 8)
+        height--;
+    if (!fits(kBelowName)) {
+        while (!fits(kMenuBottom - 4) && height > 1)
+            height--;
+        top = std::max(0, (240 - (n * height + (n - 1) * space)) / 2);
+    }
+    m.push_back(Menu{"High-Scores", scores, n, height, space, top, 5006, 0});
     m.push_back(Menu{"Quit Game",
                      {text(w("leave_q")), text(" "), text(" "), item(11005, w("yes")),
                       item(6005, w("no"))},
@@ -235,10 +263,8 @@ std::vector<TextSection> menu_file(const BuiltFont& font, const std::vector<Miss
         int box_w = widest(font, menu) * h / font.cell_h;
         box_w = std::clamp(box_w, 1, 304);
         const int x = (320 - box_w) / 2;
-        // Menus are shown over the title picture: centred in the rows below
-        // the game's name.
-        constexpr int kTop = kTitleLetteringBottom + 6, kBottom = 236;
-        const int y = menu.y >= 0 ? menu.y : kTop + std::max(0, kBottom - kTop - box_h) / 2;
+        const int y =
+            menu.y >= 0 ? menu.y : kMenuTop + std::max(0, kMenuBottom - kMenuTop - box_h) / 2;
         TextSection s{menu.section, {}};
         auto put = [&s](const std::string& k, const std::string& v) { s.keys.emplace_back(k, v); };
         put("NbLines", std::to_string(n));
