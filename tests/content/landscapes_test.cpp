@@ -169,7 +169,8 @@ TEST(Landscapes, EachMissionIsLitByItsLandscape) {
                 ASSERT_EQ(a[c], relit.light[v * 3 + c]) << "vertex " << v << " channel " << c;
             compared++;
         }
-        EXPECT_GT(compared, static_cast<int>(mission.alt.size()) * 9 / 10);
+        // A river of fire may glow over up to a quarter of a mission's ground.
+        EXPECT_GT(compared, static_cast<int>(mission.alt.size()) * 3 / 4);
     }
 }
 

@@ -73,7 +73,8 @@ const std::map<std::string, Tr>& words() {
         {"m_mission_fmt", {"Mission %d", "Mission %d", "Mission %d", "Misión %d", "Missione %d", "Missão %d"}},
         {"m_keys", {"Keys", "Clés", "Schlüssel", "Llaves", "Chiavi", "Chaves"}},
         {"m_keys_fmt", {"%d keys left", "Encore %d clés", "Noch %d Schlüssel", "Quedan %d llaves", "Mancano %d chiavi", "Faltam %d chaves"}},
-        {"m_won", {"Well done! You found your partner!", "Bravo ! Vous êtes réunis !", "Geschafft! Ihr seid wieder vereint!", "¡Bien hecho! ¡Estáis juntos!", "Bravo! Siete di nuovo insieme!", "Muito bem! Estão juntos outra vez!"}},
+        // Shown only after the last mission: the end of the whole journey.
+        {"m_won", {"The journey is over: together at last!", "Le voyage s'achève : enfin réunis !", "Die Reise ist vorbei: endlich vereint!", "¡Fin del viaje: por fin juntos!", "Il viaggio è finito: di nuovo insieme!", "A viagem acabou: juntos por fim!"}},
         {"m_paused", {"Paused", "Pause", "Pause", "Pausa", "Pausa", "Pausa"}},
         {"m_recording", {"Recording a demo", "Enregistrement d'une démo", "Demo wird aufgenommen", "Grabando una demo", "Registrazione demo", "A gravar uma demo"}},
         {"m_space", {"Press the space bar to begin", "Espace pour commencer", "Leertaste zum Starten", "Pulsa espacio para empezar", "Premi spazio per iniziare", "Prime espaço para começar"}},
