@@ -75,10 +75,14 @@ struct Input {
     bool keys[256] = {};
     int mouse_x = 0, mouse_y = 0;
     bool left = false, right = false;
+    bool held[2] = {}, clicked[2] = {}; // for ImGui: a press shows for a frame at least
+    bool key_clicked[256] = {};
     bool left_pressed = false, left_released = false;
     double look_dx = 0, look_dy = 0;
-    std::vector<int> pressed; // virtual keys pressed this frame
+    std::vector<int> pressed; // virtual keys pressed this frame, with kCtrl
 };
+
+constexpr int kCtrl = 0x10000;
 
 Input g_in;
 
@@ -99,6 +103,27 @@ void map_keys() {
         io.KeyMap[k.key] = k.vk;
 }
 
+void held_button(int b, bool down) {
+    g_in.held[b] = down;
+    if (down) g_in.clicked[b] = true;
+}
+
+// ImGui 1.86 samples the buttons once a frame: a press and release between
+// two frames still counts as a press.
+void feed_buttons() {
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < 2; b++) {
+        io.MouseDown[b] = g_in.held[b] || g_in.clicked[b];
+        g_in.clicked[b] = false;
+    }
+    for (int k = 0; k < 256; k++) {
+        io.KeysDown[k] = g_in.keys[k] || g_in.key_clicked[k];
+        g_in.key_clicked[k] = false;
+    }
+    io.KeyCtrl = io.KeysDown[VK_CONTROL];
+    io.KeyShift = io.KeysDown[VK_SHIFT];
+}
+
 plat_lresult edit_proc(plat_hwnd hwnd, uint32_t msg, plat_wparam wp, plat_lparam lp) {
     ImGuiIO& io = ImGui::GetIO();
     switch (msg) {
@@ -109,12 +134,12 @@ plat_lresult edit_proc(plat_hwnd hwnd, uint32_t msg, plat_wparam wp, plat_lparam
     case WM_SYSKEYUP: {
         const bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
         if (wp < 256) {
-            if (down && !g_in.keys[wp]) g_in.pressed.push_back(static_cast<int>(wp));
+            // With Control held at the press, whenever the frame looks.
+            if (down && !g_in.keys[wp])
+                g_in.pressed.push_back(static_cast<int>(wp) | (g_in.keys[VK_CONTROL] ? kCtrl : 0));
             g_in.keys[wp] = down;
         }
-        if (wp < 512) io.KeysDown[wp] = down;
-        if (wp == VK_CONTROL) io.KeyCtrl = down;
-        if (wp == VK_SHIFT) io.KeyShift = down;
+        if (wp < 256 && down) g_in.key_clicked[wp] = true;
         if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) return plat_def_window_proc(hwnd, msg, wp, lp);
         return 0;
     }
@@ -140,7 +165,7 @@ plat_lresult edit_proc(plat_hwnd hwnd, uint32_t msg, plat_wparam wp, plat_lparam
         g_in.mouse_x = static_cast<int16_t>(lp & 0xFFFF);
         g_in.mouse_y = static_cast<int16_t>((lp >> 16) & 0xFFFF);
         io.MousePos = ImVec2(static_cast<float>(g_in.mouse_x), static_cast<float>(g_in.mouse_y));
-        io.MouseDown[left ? 0 : 1] = down;
+        held_button(left ? 0 : 1, down);
         if (left) {
             if (down) g_in.left_pressed = true;
             else g_in.left_released = true;
@@ -414,8 +439,9 @@ double round_to(double v, double step) {
 
 void Editor::frame_input(double seconds) {
     ImGuiIO& io = ImGui::GetIO();
-    for (int vk : g_in.pressed) {
-        const bool ctrl = g_in.keys[VK_CONTROL];
+    for (int key : g_in.pressed) {
+        const bool ctrl = (key & kCtrl) != 0;
+        const int vk = key & 0xFFFF;
         if (ctrl && vk == 'S') save();
         if (ctrl && vk == 'Z' && !io.WantTextInput && history_.undo(doc_)) rebuild(true);
         if (ctrl && vk == 'Y' && !io.WantTextInput && history_.redo(doc_)) rebuild(true);
@@ -447,7 +473,8 @@ void Editor::frame_input(double seconds) {
         const double ground = lnd_get_height(&map_, static_cast<float>(cam_.x), static_cast<float>(cam_.z));
         cam_.y = std::max(cam_.y, ground + 4);
     }
-    if (!io.WantCaptureMouse || dragging_) scene_click();
+    const bool over_panel = io.WantCaptureMouse || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
+    if (!over_panel || dragging_) scene_click();
     if (g_in.left_released && dragging_) {
         dragging_ = false;
         run_checks();
@@ -826,6 +853,7 @@ int Editor::run(plat_hwnd wnd) {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
         io.DeltaTime = seconds > 0 ? static_cast<float>(seconds) : 1.0f / 60;
+        feed_buttons();
         ImGui_ImplOpenGL2_NewFrame();
         ImGui::NewFrame();
         panels();
