@@ -30,9 +30,15 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "tools/content/core/build.h"
+#include "tools/content/core/palette.h"
+#include "tools/content/core/pcx_writer.h"
+#include "tools/content/core/util.h"
 #include "tools/content/missions/missions.h"
+#include "tools/content/pictures/briefing.h"
 #include "tools/content/music/songs.h"
 #include "tools/content/world/world.h"
+#include "tools/pack/pack_archive.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -808,8 +814,77 @@ void Editor::close_dialog() {
     }
 }
 
+// The folder of the game's programs: beside this one.
+std::string program_dir() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+// Makes a data folder for a test play (once: the data folder's files with the
+// archive unpacked, so that loose files can take the place of its members),
+// writes into it the missions' files with this one among them, and runs the
+// game there at this mission's briefing until it ends.
 void Editor::play() {
-    status_ = "playing is not available in this build";
+    const std::string file = temp_ + "/mission.toml";
+    std::ofstream(file, std::ios::binary) << edit::doc_write(doc_);
+    content::Mission mine;
+    std::string error;
+    if (!content::read_mission(file, types_, content::song_files(), mine, error)) {
+        status_ = "cannot play: " + error;
+        return;
+    }
+    // The other missions: those beside the file when they load together, else
+    // the shipped ones; a mission of the same level gives way to this one.
+    std::vector<content::Mission> all;
+    if (!content::load_missions(fs::path(path_).parent_path().string(), types_, content::song_files(), all, error))
+        content::load_missions(content::default_missions_dir(), types_, content::song_files(), all, error);
+    std::erase_if(all, [&](const content::Mission& m) { return m.plan.level == mine.plan.level; });
+    all.push_back(mine);
+    std::sort(all.begin(), all.end(),
+              [](const content::Mission& a, const content::Mission& b) { return a.plan.level < b.plan.level; });
+
+    const std::string play_dir = temp_ + "/play";
+    std::error_code ec;
+    if (!fs::exists(play_dir)) {
+        const fs::path data = fs::current_path(ec);
+        fs::create_directories(play_dir, ec);
+        for (const fs::directory_entry& e : fs::directory_iterator(data, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name == "RESOURCE.DAT" || name == "KWENDO.INI" || name == "RECORDS.INI" || name == "error.txt")
+                continue;
+            fs::copy(e.path(), fs::path(play_dir) / name, fs::copy_options::recursive, ec);
+        }
+        if (fs::exists(data / "RESOURCE.DAT") &&
+            !kw_pack_extract((data / "RESOURCE.DAT").string().c_str(), play_dir.c_str())) {
+            status_ = "cannot unpack the game's data for playing";
+            fs::remove_all(play_dir, ec);
+            return;
+        }
+    }
+    for (const auto& [name, bytes] : content::mission_files(all, types_))
+        content::write_file(content::data_path(play_dir, name), bytes);
+    std::vector<content::NamedPicture> pictures;
+    if (content::make_briefing_pictures(all, pictures, error))
+        for (const content::NamedPicture& p : pictures)
+            content::write_file(content::data_path(play_dir, p.file),
+                                content::pcx_encode(p.img, content::game_palette()));
+
+    const std::string game = program_dir() + "/kwendo";
+    const std::string level = std::to_string(mine.plan.level);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(play_dir.c_str()) == 0)
+            execl(game.c_str(), game.c_str(), "--mission", level.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) {
+        status_ = "cannot start " + game;
+        return;
+    }
+    status_ = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "cannot start " + game
+                                                             : "back from playing mission " + level;
+    g_in = Input{};
 }
 
 void apply_camera(const Camera& c) {
