@@ -439,8 +439,10 @@ bool Editor::pick_ground(double& x, double& z) {
     return false;
 }
 
+// `v` to the nearest multiple of `step` (0.1, 0.01), as the shortest decimal.
 double round_to(double v, double step) {
-    return std::round(v / step) * step;
+    const double k = std::round(1 / step);
+    return std::round(v * k) / k;
 }
 
 void Editor::frame_input(double seconds) {
@@ -524,10 +526,13 @@ void Editor::scene_click() {
             break;
         case Tool::place:
             if (place_type_ >= 0 && place_type_ < static_cast<int>(type_names_.size())) {
-                c.op = edit::Op::place;
+                // A mission has one start and one partner: placing one moves it.
                 c.name = type_names_[place_type_];
+                const int only = c.name == "start" || c.name == "partner" ? edit::find_object(doc_, c.name) : -1;
+                c.op = only >= 0 ? edit::Op::move : edit::Op::place;
+                c.object = only;
                 c.x = x, c.z = z;
-                if (command(c)) selected_ = edit::object_count(doc_) - 1;
+                if (command(c)) selected_ = only >= 0 ? only : edit::object_count(doc_) - 1;
             }
             return;
         case Tool::waypoint:
@@ -577,7 +582,7 @@ std::string toml_text(const std::string& s) {
 
 void Editor::panels() {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(250, 430), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, 430), ImGuiCond_FirstUseEver);
     ImGui::Begin("Tools");
     panel_tools();
     ImGui::End();
