@@ -231,6 +231,7 @@ class Editor {
     bool save();
     void play();
     bool dirty() const { return edit::doc_write(doc_) != saved_; }
+    double ground(double x, double z) const;
     int map_index_of(int object) const;
 
     EditWindowOptions opt_;
@@ -291,7 +292,7 @@ int Editor::open() {
     }
     cam_.x = sx * cell_;
     cam_.z = (sz + 6) * cell_;
-    cam_.y = lnd_get_height(&map_, static_cast<float>(cam_.x), static_cast<float>(cam_.z)) + 5 * cell_;
+    cam_.y = ground(cam_.x, cam_.z) + 5 * cell_;
     return 1;
 }
 
@@ -398,6 +399,15 @@ int Editor::map_index_of(int object) const {
     return n;
 }
 
+// The ground's height at a world point, the point first brought onto the map
+// (the engine reports a query off the map as an error).
+double Editor::ground(double x, double z) const {
+    if (!level_loaded_) return 0;
+    const double hi = map_size_ * cell_ - 0.01;
+    return lnd_get_height(&map_, static_cast<float>(std::clamp(x, 0.0, hi)),
+                          static_cast<float>(std::clamp(z, 0.0, hi)));
+}
+
 // The ground point under the mouse: the ray through the pixel, walked in
 // steps of a quarter cell until it meets the ground.
 bool Editor::pick_ground(double& x, double& z) {
@@ -430,7 +440,7 @@ bool Editor::pick_ground(double& x, double& z) {
     for (double t = 0; t < far; t += step) {
         const double px = cam_.x + dx * t, py = cam_.y + dy * t, pz = cam_.z + dz * t;
         if (px < 0 || pz < 0 || px > map_size_ * cell_ || pz > map_size_ * cell_) continue;
-        if (py <= lnd_get_height(&map_, static_cast<float>(px), static_cast<float>(pz))) {
+        if (py <= ground(px, pz)) {
             x = px / cell_;
             z = pz / cell_;
             return true;
@@ -478,8 +488,7 @@ void Editor::frame_input(double seconds) {
     cam_.ax = std::clamp(cam_.ax + g_in.look_dy * 0.005, -1.5, 1.5);
     g_in.look_dx = g_in.look_dy = 0;
     if (level_loaded_) {
-        const double ground = lnd_get_height(&map_, static_cast<float>(cam_.x), static_cast<float>(cam_.z));
-        cam_.y = std::max(cam_.y, ground + 4);
+        cam_.y = std::max(cam_.y, ground(cam_.x, cam_.z) + 4);
     }
     const bool over_panel = io.WantCaptureMouse || ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow);
     if (!over_panel || dragging_) scene_click();
@@ -499,7 +508,7 @@ void Editor::scene_click() {
         gen_global_var_set(LNDVAR_EDITOR_CURSOR_X, x * cell_);
         gen_global_var_set(LNDVAR_EDITOR_CURSOR_Z, z * cell_);
         gen_global_var_set(LNDVAR_EDITOR_CURSOR_Y,
-                           lnd_get_height(&map_, static_cast<float>(x * cell_), static_cast<float>(z * cell_)));
+                           ground(x * cell_, z * cell_));
     }
     if (!hit) return;
     x = round_to(x, 0.1), z = round_to(z, 0.1);
@@ -522,7 +531,7 @@ void Editor::scene_click() {
         case Tool::brush:
             dragging_ = true;
             last_x_ = last_z_ = -1e9;
-            if (brush_ == 2) level_ = lnd_get_height(&map_, static_cast<float>(x * cell_), static_cast<float>(z * cell_));
+            if (brush_ == 2) level_ = ground(x * cell_, z * cell_);
             break;
         case Tool::place:
             if (place_type_ >= 0 && place_type_ < static_cast<int>(type_names_.size())) {
@@ -790,13 +799,13 @@ void Editor::panel_problems() {
             if (at != std::string::npos && std::sscanf(problems_[i].c_str() + at, "(x %lf, z %lf)", &x, &z) == 2) {
                 cam_.x = x * cell_;
                 cam_.z = (z + 5) * cell_;
-                cam_.y = lnd_get_height(&map_, static_cast<float>(x * cell_), static_cast<float>(z * cell_)) + 4 * cell_;
+                cam_.y = ground(x * cell_, z * cell_) + 4 * cell_;
                 cam_.ax = 0.6;
                 cam_.ay = 0;
                 gen_global_var_set(LNDVAR_EDITOR_CURSOR_X, x * cell_);
                 gen_global_var_set(LNDVAR_EDITOR_CURSOR_Z, z * cell_);
                 gen_global_var_set(LNDVAR_EDITOR_CURSOR_Y,
-                                   lnd_get_height(&map_, static_cast<float>(x * cell_), static_cast<float>(z * cell_)));
+                                   ground(x * cell_, z * cell_));
             }
         }
         ImGui::PopID();

@@ -81,6 +81,9 @@ class EditWindow : public ::testing::Test {
 };
 
 TEST_F(EditWindow, DrawsEveryMission) {
+    // The engine's reports would go to error.txt in the data folder.
+    const fs::path errors = KWENDO_BINARY_DIR "/game/error.txt";
+    const bool had_errors = fs::exists(errors);
     for (const fs::path& m : mission_files()) {
         SCOPED_TRACE(m.filename().string());
         int status = 0;
@@ -94,6 +97,9 @@ TEST_F(EditWindow, DrawsEveryMission) {
                        static_cast<unsigned char>(tga[i + 2]) > 60;
         EXPECT_GT(lit, 640u * 480 / 2) << "the view is mostly black";
         fs::remove("view.tga");
+        if (!had_errors) {
+            EXPECT_FALSE(fs::exists(errors)) << "the engine reported errors";
+        }
     }
 }
 
