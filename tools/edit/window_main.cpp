@@ -58,6 +58,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -964,6 +965,10 @@ int Editor::run(plat_hwnd wnd) {
             quit_ = true;
         }
         plat_gl_swap(wnd);
+        // At most 30 frames a second: the editor shares the machine.
+        const auto spent = clock::now() - now;
+        if (opt_.frames == 0 && spent < std::chrono::milliseconds(33))
+            std::this_thread::sleep_for(std::chrono::milliseconds(33) - spent);
         char title[512];
         std::snprintf(title, sizeof title, "kwendo-edit  %s%s", fs::path(path_).filename().c_str(),
                       dirty() ? " *" : "");

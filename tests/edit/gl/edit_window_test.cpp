@@ -103,31 +103,54 @@ TEST_F(EditWindow, DrawsEveryMission) {
     }
 }
 
+// Ends the processes a case started, whatever way it leaves.
+struct Reaper {
+    std::vector<pid_t> pids;
+    ~Reaper() {
+        for (pid_t p : pids)
+            if (p > 0 && waitpid(p, nullptr, WNOHANG) == 0) {
+                kill(p, SIGKILL);
+                waitpid(p, nullptr, 0);
+            }
+    }
+};
+
 TEST_F(EditWindow, SaveLeavesTheFileAsItWasAndAltF4ClosesAtOnce) {
     if (!have("xdotool") || !have("openbox")) GTEST_SKIP() << "xdotool or openbox is missing";
+    Reaper reaper;
     const pid_t wm = spawn({"openbox", "--sm-disable"});
     ASSERT_GT(wm, 0);
+    reaper.pids.push_back(wm);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     for (const fs::path& m : mission_files()) {
         SCOPED_TRACE(m.filename().string());
-        fs::copy_file(m, "mission.toml", fs::copy_options::overwrite_existing);
-        fs::last_write_time("mission.toml", fs::file_time_type::clock::now() - std::chrono::hours(1));
-        const auto before = fs::last_write_time("mission.toml");
-        const pid_t ed = spawn({kEdit, "--size", "800x600", "mission.toml"});
+        // Each window has a title of its own (the file's name), so the search
+        // never finds the window of the mission before.
+        const fs::path file = m.filename();
+        fs::copy_file(m, file, fs::copy_options::overwrite_existing);
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto before = fs::last_write_time(file);
+        const pid_t ed = spawn({kEdit, "--size", "800x600", file.string()});
         ASSERT_GT(ed, 0);
-        ASSERT_EQ(std::system("xdotool search --sync --name '^kwendo-edit' windowactivate --sync >/dev/null 2>&1"), 0);
+        reaper.pids.push_back(ed);
+        const std::string activate = "xdotool search --sync --name '^kwendo-edit  " + file.string() +
+                                     "' windowactivate --sync >/dev/null 2>&1";
+        bool active = false;
+        for (int k = 0; k < 40 && !active; k++) {
+            active = std::system(activate.c_str()) == 0;
+            if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        ASSERT_TRUE(active) << "the editor's window did not come up";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         std::system("xdotool key ctrl+s");
         // Saved when the file's time changes.
-        for (int k = 0; k < 100 && fs::last_write_time("mission.toml") == before; k++)
+        for (int k = 0; k < 100 && fs::last_write_time(file) == before; k++)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_NE(fs::last_write_time("mission.toml"), before) << "Control+S did not save";
-        EXPECT_EQ(bytes_of("mission.toml"), bytes_of(m));
+        EXPECT_NE(fs::last_write_time(file), before) << "Control+S did not save";
+        EXPECT_EQ(bytes_of(file), bytes_of(m));
         std::system("xdotool key alt+F4");
         EXPECT_EQ(wait_exit(ed, 30), 0);
     }
-    kill(wm, SIGTERM);
-    waitpid(wm, nullptr, 0);
 }
 
 } // namespace
