@@ -370,6 +370,15 @@ TEST(MissionFiles, AMistakeNamesTheFileTheLineAndTheReason) {
          "  { type = \"hedgehog\", x = 3, z = 10, waypoint_type = \"hedgehog_flag\", "
          "waypoints = [[5, 11], [3, 9], [5, 9]] },",
          "\"hedgehog\"", "would visit its waypoints as [3, 9] [5, 9] [5, 11]"},
+        // strokes of the ground brush
+        {"[placement]", "edits = [{ brush = \"dig\", x = 4, z = 4, radius = 2, strength = 1 }]\n[placement]",
+         "dig", "\"brush\" must be raise, lower, flatten, smooth or paint"},
+        {"[placement]", "edits = [{ brush = \"paint\", x = 4, z = 4, radius = 2, kind = \"marble\" }]\n[placement]",
+         "marble", "unknown ground kind \"marble\""},
+        {"[placement]", "edits = [{ brush = \"flatten\", x = 4, z = 4, radius = 2, strength = 1 }]\n[placement]",
+         "flatten", "\"level\" is missing"},
+        {"[placement]", "edits = [{ brush = \"raise\", x = 4, z = 40, radius = 2, strength = 1 }]\n[placement]",
+         "raise", "lies off the 16 x 16 map"},
         // the mission's fields
         {"level = 5", "level = 30", "level = 30", "\"level\" must be 1 to 29"},
         {"music = ", "music = \"music\\\\mission99.s3m\"", "music =", "no song is called"},
@@ -502,6 +511,53 @@ TEST(MissionFiles, TableListsEachMissionWithWhatActsAndItsWinTime) {
     const std::string fixed = missions_table(missions, make_object_types(), {});
     EXPECT_NE(fixed.find("| 5 | Test | marsh | fixed heading | hedgehog | - |\n"), std::string::npos)
         << fixed;
+}
+
+// Strokes of the ground brush change the ground after the features, fading
+// to nothing at their edge, before the objects are set on it.
+TEST(MissionFiles, GroundEditsReshapeAndPaintTheGround) {
+    kwtest::TempDir dir("mission-edits");
+    std::string text = kGoodMission;
+    text.insert(text.find("[placement]"),
+                "edits = [\n"
+                "  { brush = \"raise\", x = 8, z = 8, radius = 3, strength = 12 },\n"
+                "  { brush = \"flatten\", x = 4, z = 4, radius = 2, strength = 1, level = 3 },\n"
+                "  { brush = \"paint\", x = 12, z = 4, radius = 1.5, kind = \"lava\" },\n"
+                "]\n\n");
+    save_file("mission05.toml", text);
+    Mission m;
+    std::string error;
+    ASSERT_EQ(read_mission("mission05.toml", make_object_types(), song_files(), m, error), 1)
+        << error;
+    ASSERT_EQ(m.plan.edits.size(), 3u);
+    const MapData edited = mission_map(m.plan);
+    MissionPlan plain = m.plan;
+    plain.edits.clear();
+    const MapData base = mission_map(plain);
+
+    EXPECT_FLOAT_EQ(edited.altitude(8, 8) - base.altitude(8, 8), 12);
+    const float part = edited.altitude(8, 10) - base.altitude(8, 10);
+    EXPECT_GT(part, 0);
+    EXPECT_LT(part, 12);
+    EXPECT_EQ(edited.altitude(8, 11), base.altitude(8, 11)); // at the radius
+    EXPECT_EQ(edited.altitude(4, 4), 3);                      // the hill's top flattened
+    const int lava = static_cast<int>(std::find(edited.texnames.begin(), edited.texnames.end(), "LAVA") -
+                                      edited.texnames.begin());
+    EXPECT_EQ(edited.tex[3 * 16 + 11], lava);
+    EXPECT_EQ(edited.tex[5 * 16 + 13], base.tex[5 * 16 + 13]);
+    // The key stands on the raised ground.
+    const MapObject& key = edited.objects.at(1);
+    EXPECT_FLOAT_EQ(static_cast<float>(key.y),
+                    edited.height_at(static_cast<float>(key.x), static_cast<float>(key.z)));
+    EXPECT_GT(key.y, base.objects.at(1).y);
+
+    // Smoothing pulls the raised top down towards the ground around it.
+    plain.edits = {m.plan.edits[0]};
+    const MapData raised = mission_map(plain);
+    plain.edits.push_back({GroundEdit::smooth, 8, 8, 2, 1, 0, 0});
+    const MapData smoothed = mission_map(plain);
+    EXPECT_LT(smoothed.altitude(8, 8), raised.altitude(8, 8) - 1);
+    EXPECT_GT(smoothed.altitude(8, 8), raised.altitude(8, 10));
 }
 
 TEST(MissionFiles, MistakesBetweenFilesNameTheSecondFile) {

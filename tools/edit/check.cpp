@@ -6,6 +6,10 @@
 #include "tools/edit/mission_doc.h"
 #include "tools/edit/reach.h"
 
+#include "tools/content/missions/missions.h"
+#include "tools/content/music/songs.h"
+#include "tools/content/world/world.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -205,6 +209,21 @@ std::vector<Problem> check_world(const content::MapData& map,
         }
     std::stable_sort(out.begin(), out.end(),
                      [](const Problem& p, const Problem& q) { return p.line < q.line; });
+    return out;
+}
+
+std::vector<std::string> check_mission_file(const std::string& path) {
+    const std::map<int, content::ObjectType> types = content::make_object_types();
+    content::Mission m;
+    std::string error;
+    if (!content::read_mission(path, types, content::song_files(), m, error)) return {error};
+    const content::MapData map = content::mission_map(m.plan);
+    MissionDoc doc;
+    std::vector<int> lines;
+    if (doc_load(path, doc, error)) lines = object_lines(doc, map.objects.size());
+    std::vector<std::string> out;
+    for (const Problem& p : check_world(map, types, lines))
+        out.push_back(problem_text(path, p));
     return out;
 }
 

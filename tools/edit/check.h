@@ -37,4 +37,9 @@ std::vector<Problem> check_world(const content::MapData& map,
                                  const std::map<int, content::ObjectType>& types,
                                  const std::vector<int>& lines);
 
+// Every problem of the mission file at `path`, one "FILE:LINE: reason" line
+// each: what the content builder refuses (its reader stops at the first
+// mistake), or else the checks of the map it generates.
+std::vector<std::string> check_mission_file(const std::string& path);
+
 } // namespace edit

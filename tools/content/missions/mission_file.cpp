@@ -118,6 +118,7 @@ class Reader {
     bool read_briefing(const toml::table& root, Mission& m);
     bool read_attract(const toml::table& root, Mission& m);
     bool read_landscape(const toml::table& root, MissionPlan& p);
+    bool ground_edit(const toml::table& t, MissionPlan& p);
     bool read_objects(const toml::table& root, MissionPlan& p);
     bool read_texts(const toml::table& root, Mission& m);
     bool check_pieces(const MissionPlan& p);
@@ -414,7 +415,7 @@ bool Reader::read_landscape(const toml::table& root, MissionPlan& p) {
     if (!table(root, "landscape", l, true) ||
         !only_keys(*l,
                    {"name", "cover", "size", "cell", "ground", "roughness", "rim", "seed", "hills",
-                    "valleys", "ridges", "paths", "pools"},
+                    "valleys", "ridges", "paths", "pools", "edits"},
                    "[landscape]") ||
         !read_setting(*l, p))
         return false;
@@ -507,7 +508,57 @@ bool Reader::read_landscape(const toml::table& root, MissionPlan& p) {
                pool.lava = fill == "lava";
                p.pools.push_back(pool);
                return true;
-           });
+           }) &&
+           each("edits", [&](const toml::table& t) { return ground_edit(t, p); });
+}
+
+// One stroke of the ground brush: { brush = "raise", x, z, radius, strength },
+// flatten with a `level`, paint with a ground `kind` and no strength.
+bool Reader::ground_edit(const toml::table& t, MissionPlan& p) {
+    static const char* const brushes[] = {"raise", "lower", "flatten", "smooth", "paint"};
+    GroundEdit e{};
+    std::string brush;
+    double radius = 0, strength = 0, level = 0;
+    if (!only_keys(t, {"brush", "x", "z", "radius", "strength", "level", "kind"}, "a ground edit") ||
+        !text(t, "brush", brush, true))
+        return false;
+    int b = 0;
+    while (b < 5 && brush != brushes[b])
+        b++;
+    if (b == 5)
+        return fail(line_of(*t.get("brush")), "\"brush\" must be raise, lower, flatten, smooth "
+                                              "or paint, not \"" + brush + "\"");
+    e.brush = static_cast<GroundEdit::Brush>(b);
+    const bool paint = e.brush == GroundEdit::paint, flatten = e.brush == GroundEdit::flatten;
+    if (!cell_on_map(t, "a ground edit", e.cx, e.cz) || !number(t, "radius", radius, true) ||
+        !number(t, "strength", strength, !paint) || !number(t, "level", level, flatten))
+        return false;
+    if (radius <= 0) return fail(line_of(t), "a ground edit: \"radius\" must be above 0");
+    if (!flatten && t.get("level"))
+        return fail(line_of(*t.get("level")), "only a flatten takes a \"level\"");
+    if (paint && t.get("strength"))
+        return fail(line_of(*t.get("strength")), "a paint takes no \"strength\"");
+    if (paint) {
+        std::string kind;
+        if (!text(t, "kind", kind, true)) return false;
+        const auto& kinds = ground_kinds();
+        const auto it = std::find(kinds.begin(), kinds.end(), kind);
+        if (it == kinds.end()) {
+            std::string list;
+            for (const std::string& k : kinds)
+                list += (list.empty() ? "" : ", ") + k;
+            return fail(line_of(*t.get("kind")),
+                        "unknown ground kind \"" + kind + "\" (known: " + list + ")");
+        }
+        e.kind = static_cast<int>(it - kinds.begin());
+    } else if (t.get("kind")) {
+        return fail(line_of(*t.get("kind")), "only a paint takes a \"kind\"");
+    }
+    e.radius = static_cast<float>(radius);
+    e.strength = static_cast<float>(strength);
+    e.level = static_cast<float>(level);
+    p.edits.push_back(e);
+    return true;
 }
 
 bool Reader::read_objects(const toml::table& root, MissionPlan& p) {

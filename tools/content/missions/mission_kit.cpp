@@ -21,6 +21,10 @@ const Landscape& landscape_of(const MissionPlan& s) {
     return l != nullptr ? *l : landscapes().front();
 }
 
+// The names of the ground kinds a brush paints, in the order of GroundKind.
+const std::vector<std::string> kKindNames = {"grass1", "grass2", "earth", "path",  "sand",
+                                             "rock",   "cliff",  "snow",  "water", "lava"};
+
 // Water floors lie this far below the ground, lava floors only a little.
 constexpr float kWaterDepth = 4;
 constexpr float kLavaDepth = 1;
@@ -103,7 +107,50 @@ int cell_texture(const MissionPlan& s, const MapData& m, int x, int z) {
     return n > 0.45f ? G_GRASS2 : G_GRASS1;
 }
 
+// The brush's weight at `d` cells from the centre of a stroke of `radius`.
+float brush_weight(float d, float radius) {
+    if (d >= radius) return 0;
+    const float t = d / radius;
+    return (1 - t * t) * (1 - t * t);
+}
+
+void apply_height_edit(const GroundEdit& e, MapData& m, int size) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(e.cx - e.radius)));
+    const int x1 = std::min(size, static_cast<int>(std::ceil(e.cx + e.radius)));
+    const int z0 = std::max(0, static_cast<int>(std::floor(e.cz - e.radius)));
+    const int z1 = std::min(size, static_cast<int>(std::ceil(e.cz + e.radius)));
+    const std::vector<float> before = e.brush == GroundEdit::smooth ? m.alt : std::vector<float>{};
+    for (int z = z0; z <= z1; z++)
+        for (int x = x0; x <= x1; x++) {
+            const float w = brush_weight(std::hypot(x - e.cx, z - e.cz), e.radius);
+            if (w <= 0) continue;
+            float& h = m.altitude(x, z);
+            switch (e.brush) {
+            case GroundEdit::raise: h += e.strength * w; break;
+            case GroundEdit::lower: h -= e.strength * w; break;
+            case GroundEdit::flatten: h += (e.level - h) * std::min(1.0f, e.strength * w); break;
+            case GroundEdit::smooth: {
+                float sum = 0;
+                int n = 0;
+                for (int dz = -1; dz <= 1; dz++)
+                    for (int dx = -1; dx <= 1; dx++)
+                        if (x + dx >= 0 && x + dx <= size && z + dz >= 0 && z + dz <= size) {
+                            sum += before[static_cast<size_t>(x + dx) + static_cast<size_t>(z + dz) * (size + 1)];
+                            n++;
+                        }
+                h += (sum / n - h) * std::min(1.0f, e.strength * w);
+                break;
+            }
+            case GroundEdit::paint: break;
+            }
+        }
+}
+
 } // namespace
+
+const std::vector<std::string>& ground_kinds() {
+    return kKindNames;
+}
 
 MapData mission_map(const MissionPlan& s) {
     MapData m;
@@ -114,6 +161,8 @@ MapData mission_map(const MissionPlan& s) {
     for (int z = 0; z <= s.size; z++)
         for (int x = 0; x <= s.size; x++)
             m.altitude(x, z) = vertex_height(s, static_cast<float>(x), static_cast<float>(z));
+    for (const GroundEdit& e : s.edits)
+        if (e.brush != GroundEdit::paint) apply_height_edit(e, m, s.size);
 
     // Vertex light: the landscape's sun and sky light; lava glows.
     light_map(land, m);
@@ -135,6 +184,12 @@ MapData mission_map(const MissionPlan& s) {
             int diag = std::fabs(h0 - h2) <= std::fabs(h1 - h3) ? 0 : 1;
             m.flags[c] = static_cast<uint8_t>(rot | (diag << 2));
         }
+    for (const GroundEdit& e : s.edits)
+        if (e.brush == GroundEdit::paint)
+            for (int z = 0; z < s.size; z++)
+                for (int x = 0; x < s.size; x++)
+                    if (std::hypot(x + 0.5f - e.cx, z + 0.5f - e.cz) <= e.radius)
+                        m.tex[static_cast<size_t>(z) * s.size + x] = static_cast<int16_t>(e.kind);
 
     auto place = [&](int type, float cx, float cz, float heading, float lift) {
         MapObject o;

@@ -56,6 +56,22 @@ struct Herd {
 // What covers the open ground away from paths, pools and slopes.
 enum class Cover { grass, sand, snow };
 
+// A stroke of the ground brush over the cells within `radius` of the centre,
+// strongest there and fading to nothing at the edge: raise or lower the
+// ground by up to `strength`, pull it towards `level` (flatten) or towards
+// the mean of its neighbours (smooth) by the fraction `strength`, or paint
+// the cells with one ground kind. Strokes apply after the features, in order.
+struct GroundEdit {
+    enum Brush { raise, lower, flatten, smooth, paint };
+    Brush brush = raise;
+    float cx = 0, cz = 0, radius = 1, strength = 0, level = 0;
+    int kind = 0; // paint: index in ground_kinds()
+};
+
+// The ground kinds a brush paints, in the map's texture order ("grass1",
+// "grass2", "earth", "path", "sand", "rock", "cliff", "snow", "water", "lava").
+const std::vector<std::string>& ground_kinds();
+
 struct MissionPlan {
     int level = 0;
     std::string title;    // comment at the top of the definition file
@@ -75,6 +91,7 @@ struct MissionPlan {
     std::vector<Ridge> ridges;
     std::vector<Pool> pools;
     std::vector<Flat> flats;
+    std::vector<GroundEdit> edits;
     std::vector<Placement> objects;
     std::vector<Herd> herds;
 };
