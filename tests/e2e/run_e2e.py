@@ -10,10 +10,13 @@ afresh for every run. The exit status is 0 when every check held.
 """
 
 import argparse
+import atexit
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source folder
@@ -196,14 +199,23 @@ def case_play(args):
         check(menu["menu"] == "0", "Escape in a game should show the main menu: %r" % menu)
 
 
+UNPACKED = {}  # game folder -> the folder its archive was unpacked into
+
+
 def read_data_file(folder, name, pack_tool):
     """A data file as the game reads it: the archive's member first, else the
     file on disk (names in any letter case, with \\ or /)."""
     want = name.replace("\\", "/").lower()
-    out = os.path.join(folder, os.pardir, "unpacked")
-    if not os.path.isdir(out) and os.path.exists(os.path.join(folder, "RESOURCE.DAT")):
-        subprocess.run([pack_tool, "extract", os.path.join(folder, "RESOURCE.DAT"), out],
-                       check=True, capture_output=True)
+    # The archive is unpacked once per run into a folder of this run's own:
+    # a folder kept from an earlier build would hold that build's data.
+    out = UNPACKED.get(folder)
+    if out is None:
+        out = tempfile.mkdtemp(prefix="kwendo-e2e-unpacked-")
+        atexit.register(shutil.rmtree, out, True)
+        UNPACKED[folder] = out
+        if os.path.exists(os.path.join(folder, "RESOURCE.DAT")):
+            subprocess.run([pack_tool, "extract", os.path.join(folder, "RESOURCE.DAT"), out],
+                           check=True, capture_output=True)
     for base in (out, folder):
         for root, _, files in os.walk(base):
             for f in files:
