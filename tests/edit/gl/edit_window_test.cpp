@@ -95,7 +95,9 @@ TEST_F(EditWindow, DrawsEveryMission) {
         for (size_t i = 18; i + 2 < tga.size(); i += 3)
             lit += static_cast<unsigned char>(tga[i]) + static_cast<unsigned char>(tga[i + 1]) +
                        static_cast<unsigned char>(tga[i + 2]) > 60;
-        EXPECT_GT(lit, 640u * 480 / 2) << "the view is mostly black";
+        // The volcano's ash and night sky leave much of its view dark, so
+        // an eighth of the view lit tells a drawn landscape from a black one.
+        EXPECT_GT(lit, 640u * 480 / 8) << "the view is nearly black";
         fs::remove("view.tga");
         if (!had_errors) {
             EXPECT_FALSE(fs::exists(errors)) << "the engine reported errors";
