@@ -547,17 +547,13 @@ def test_clock_env(clock):
     return {"KWENDO_TEST_CLOCK": str(clock)} if clock > 1 else None
 
 
-# How many times the attract mode plays its whole demo list in a soak.
-SOAK_ROUNDS = 2
-
-
-def soak(args, sky, clock):
+def soak(args, sky, clock, rounds):
     """From a fresh data folder holding only the Sky and Fog preferences, the
-    attract mode plays its whole demo list SOAK_ROUNDS times over, every
-    entry in order, each demo entry running its level, without a key pressed
-    and without the program ending; then Alt+F4 ends it cleanly. clock > 1
-    runs it on the sped-up test clock."""
-    with harness.Session("soak-sky%d" % sky) as s:
+    attract mode plays its whole demo list `rounds` times over, every entry
+    in order, each demo entry running its level, without a key pressed and
+    without the program ending; then Alt+F4 ends it cleanly. clock > 1 runs
+    it on the sped-up test clock."""
+    with harness.Session("soak-sky%d-clock%d" % (sky, clock)) as s:
         game = s.game(args.kwendo, args.game, env=test_clock_env(clock))
         entries = demo_list(game.folder, args.pack_tool)
         n = len(entries)
@@ -572,9 +568,9 @@ def soak(args, sky, clock):
         begun = time.monotonic()
         starts = [0] * n      # times each entry started
         entry, pos = 0, 0     # the entry playing, the index of its first line
-        # The list goes round SOAK_ROUNDS times and starts once more: the
-        # last entry of the last round has ended too.
-        while not (min(starts) >= SOAK_ROUNDS and starts[0] > SOAK_ROUNDS):
+        # The list goes round `rounds` times and starts once more: the last
+        # entry of the last round has ended too.
+        while not (min(starts) >= rounds and starts[0] > rounds):
             name, kind, ms = entries[entry - 1] if entry else ("", 0, 0)
             # An entry ends within its time; a demo ends with its steps
             # (which a busy machine may slow down, up to its time).
@@ -594,17 +590,23 @@ def soak(args, sky, clock):
             entry = new
             starts[entry - 1] += 1
         print("demo list played %d times over (%d entries) in %.0f s"
-              % (SOAK_ROUNDS, n, time.monotonic() - begun))
+              % (rounds, n, time.monotonic() - begun))
         check(not game.exited(), "the program ended")
         check_clean_exit(game, "soak with Sky %d" % sky)
 
 
+# At real speed the list goes round once (about five minutes); on the test
+# clock twice, with the sky and fog off and on.
 def case_soak_sky0(args):
-    soak(args, 0, 1)
+    soak(args, 0, 1, 1)
+
+
+def case_soak_sky0_clock(args):
+    soak(args, 0, args.clock, 2)
 
 
 def case_soak_sky1(args):
-    soak(args, 1, args.clock)
+    soak(args, 1, args.clock, 2)
 
 
 def mission_numbers(folder, pack_tool):
@@ -874,6 +876,7 @@ CASES = {
     "desktop": case_desktop,
     "timedemo": case_timedemo,
     "soak_sky0": case_soak_sky0,
+    "soak_sky0_clock": case_soak_sky0_clock,
     "soak_sky1": case_soak_sky1,
     "campaign": case_campaign,
     "campaign_1": case_campaign_1,
