@@ -136,6 +136,68 @@ TEST(CheckWorld, JumpsCarryOverNarrowLavaOnly) {
     }
 }
 
+void add_object(MapData& m, int type, double cx, double cz) {
+    MapObject o;
+    o.type = type;
+    o.x = cx * m.cell;
+    o.z = cz * m.cell;
+    o.y = m.height_at(static_cast<float>(o.x), static_cast<float>(o.z));
+    m.objects.push_back(o);
+}
+
+// A key beyond lava seven cells wide, too wide to jump: reported, until a
+// raft or stepping stones carry the player across.
+TEST(CheckWorld, RaftsAndSteppingStonesCarryOverLava) {
+    const struct {
+        const char* name;
+        std::function<void(MapData&)> carriers;
+    } crossings[] = {
+        {"a raft going to and fro between the shores",
+         [](MapData& m) {
+             add_object(m, 101, 16, 22);  // raft
+             add_object(m, 190, 16, 18.5); // its landing on the key's side
+             add_object(m, 190, 16, 25.6); // and on the start's
+         }},
+        {"stepping stones",
+         [](MapData& m) {
+             for (double z : {25.25, 23.5, 21.75, 20.0}) add_object(m, 100, 16, z);
+         }},
+    };
+    for (const auto& c : crossings) {
+        MapData m = meadow();
+        fill_cells(m, 1, 19, 30, 25, 1);
+        m.objects[1].z = 18 * m.cell; // the key, between the lava and the cliffs
+        std::string all;
+        for (const auto& p : check(m)) all += "\n  " + edit::problem_text("m", p);
+        EXPECT_NE(all.find("cannot reach this key"), std::string::npos) << c.name << " left out:" << all;
+        c.carriers(m);
+        all.clear();
+        for (const auto& p : check(m)) all += "\n  " + edit::problem_text("m", p);
+        EXPECT_EQ(all, "") << c.name;
+    }
+}
+
+// A raft's deck follows its path round, from the last waypoint back to the
+// first, and goes nowhere else; a stone's stays where it is.
+TEST(CheckWorld, CarriersFollowTheGamesPath) {
+    MapData m = meadow();
+    add_object(m, 101, 10, 10);   // raft: its first waypoint is the nearest
+    add_object(m, 190, 13, 10);
+    add_object(m, 190, 10, 14);   // nearer to the first than the third is
+    add_object(m, 190, 17, 16);
+    add_object(m, 191, 19, 17);   // near the last, but another follower's type
+    add_object(m, 100, 20, 20);   // stone
+    add_object(m, 80, 25, 25);    // a tree carries nobody
+    const auto carriers = edit::map_carriers(m, content::make_object_types());
+    ASSERT_EQ(carriers.size(), 2u);
+    const std::vector<std::array<double, 2>> round = {{260, 200}, {200, 280}, {340, 320}};
+    EXPECT_EQ(carriers[0].path, round);
+    EXPECT_EQ(carriers[0].radius, 15);
+    EXPECT_NEAR(carriers[0].feet, m.objects[4].y + 6.5 + 2.0833 + 1, 1e-4);
+    const std::vector<std::array<double, 2>> still = {{400, 400}};
+    EXPECT_EQ(carriers[1].path, still);
+}
+
 TEST(CheckWorld, TheJumpRisesAndFallsAsTheGamesDoes) {
     const MapData m = meadow();
     edit::ReachMap r(m, {}, -1);

@@ -32,6 +32,21 @@ TEST(MissionDoc, WritesKeysInMissionOrderAndListsOnePerLine) {
     EXPECT_EQ(canonical(want), want);
 }
 
+// Every key of [landscape], and a ridge's, in the order mission files give them.
+TEST(MissionDoc, WritesEveryLandscapeKeyInItsPlace) {
+    const std::string messy =
+        "[landscape]\nedits = []\npools = []\npaths = []\n"
+        "ridges = [{height=80,width=2.5,z=[1,2],x=[3,4]}]\nvalleys = []\nhills = []\n"
+        "seed = 1\nrim = 70\nroughness = 6\nground = 10\ncell = 20\nsize = 64\n"
+        "cover = \"sand\"\nname = \"desert\"\n";
+    const std::string want =
+        "[landscape]\nname = \"desert\"\ncover = \"sand\"\nsize = 64\ncell = 20\n"
+        "ground = 10\nroughness = 6\nrim = 70\nseed = 1\nhills = []\nvalleys = []\n"
+        "ridges = [\n  { x = [3, 4], z = [1, 2], width = 2.5, height = 80 },\n]\n"
+        "paths = []\npools = []\nedits = []\n";
+    EXPECT_EQ(canonical(messy), want);
+}
+
 TEST(MissionDoc, KeepsTheHeadAndCommentsAboveKeysAndEntries) {
     const std::string text = "# Mission 9\n#\n# second paragraph\n\nlevel = 9\n\n# the ground\n"
                              "[landscape]\n# a comment on seed\nseed = 1\nhills = [\n"

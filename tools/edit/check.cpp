@@ -151,7 +151,8 @@ std::vector<Problem> check_world(const content::MapData& map,
         if (object_is(t, object_kind::barrier)) barriers.push_back(i);
     }
 
-    // Reachability, from the start; lava hurts, so the search keeps off it.
+    // Reachability, from the start; lava hurts, so the search keeps off it
+    // unless something carries the player over it.
     if (start != none) {
         int lava = -1;
         for (size_t i = 0; i < map.texnames.size(); i++)
@@ -161,7 +162,9 @@ std::vector<Problem> check_world(const content::MapData& map,
             const double r = it == types.end() ? 0 : it->second.skill[2];
             return std::max(r + extra, 6.0);
         };
-        ReachMap closed(map, map_obstacles(map, types), lava);
+        // Rafts and stepping stones carry the player over lava.
+        const std::vector<Carrier> carriers = map_carriers(map, types);
+        ReachMap closed(map, map_obstacles(map, types), lava, PlayerLimits{}, carriers);
         if (!closed.search(map.objects[start].x, map.objects[start].z)) {
             at(start, "the player cannot stand at the start (steep ground, lava or something solid)");
         } else {
@@ -174,7 +177,8 @@ std::vector<Problem> check_world(const content::MapData& map,
                 at(barriers[0], "the barriers do not close the way to the partner: it can be reached "
                                 "before the last key is taken");
             if (partner != none) {
-                ReachMap open(map, map_obstacles(map, types, kBarrierLow, kBarrierHigh), lava);
+                ReachMap open(map, map_obstacles(map, types, kBarrierLow, kBarrierHigh), lava,
+                              PlayerLimits{}, carriers);
                 open.search(map.objects[start].x, map.objects[start].z);
                 if (!open.reached_near(map.objects[partner].x, map.objects[partner].z,
                                        reach_radius(partner, 2)))

@@ -26,15 +26,15 @@ const std::vector<std::string>& order_of(const std::string& path) {
         {"briefing", {"scene", "sky", "hills", "ground", "seed"}},
         {"attract", {"demo_time", "picture_after", "picture_time"}},
         {"landscape",
-         {"size", "cell", "seed", "ground", "roughness", "rim", "hills", "valleys", "paths", "pools",
-          "edits"}},
+         {"name", "cover", "size", "cell", "ground", "roughness", "rim", "seed", "hills",
+          "valleys", "ridges", "paths", "pools", "edits"}},
         {"placement", {"objects", "herds"}},
         {"text", {"ENG", "FRA", "DEU", "ESP", "ITA", "POR"}},
         {"text.*", {"name", "goals"}},
         {"[]",
-         {"type", "brush", "count", "x", "z", "radius", "height", "depth", "fill", "amount",
-          "strength", "level", "kind", "heading", "above_ground", "waypoint_type", "waypoints",
-          "points"}},
+         {"type", "brush", "count", "x", "z", "radius", "width", "height", "depth", "fill",
+          "amount", "strength", "level", "kind", "heading", "above_ground", "waypoint_type",
+          "waypoints", "points"}},
     };
     static const std::vector<std::string> none;
     std::string key = path;

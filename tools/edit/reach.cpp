@@ -2,6 +2,8 @@
 // with jumps tried from the points at the edge of what can be walked.
 #include "tools/edit/reach.h"
 
+#include "app/object_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,9 @@ constexpr double kHalfPi = 1.57075; // the game's quarter turn
 constexpr int kJumpDirections = 16;
 constexpr int kJumpSteps = 400;
 constexpr double kGroundOffset = 1; // the feet stand this far above the ground
+constexpr int kSinking = 13;         // movement type of the sinking platforms
+constexpr int kPathFollower = 20;    // movement type of the path followers
+constexpr double kWaypointReach = 150; // a path's next waypoint lies closer than this
 
 double segment_distance(double px, double pz, double ax, double az, double bx, double bz) {
     const double vx = bx - ax, vz = bz - az;
@@ -52,6 +57,57 @@ std::vector<Obstacle> map_obstacles(const content::MapData& map,
     return out;
 }
 
+std::vector<Carrier> map_carriers(const content::MapData& map,
+                                  const std::map<int, content::ObjectType>& types,
+                                  const PlayerLimits& lim) {
+    std::vector<Carrier> out;
+    for (size_t i = 0; i < map.objects.size(); i++) {
+        const content::MapObject& o = map.objects[i];
+        auto it = types.find(o.type);
+        if (it == types.end()) continue;
+        const content::ObjectType& t = it->second;
+        const int move = static_cast<int>(std::fabs(t.skill[1]));
+        // A cylinder with a platform radius that sinks or follows a path on a
+        // level of its own (the tilting followers keep to the ground).
+        if ((move != kSinking && move != kPathFollower) || static_cast<int>(t.skill[0]) != 0 ||
+            t.skill[3] <= 0 || object_is(o.type, object_kind::tilting_follower))
+            continue;
+        Carrier c;
+        c.object = i;
+        c.radius = t.skill[3];
+        // The game's platform top for a cylinder: its top, a jump's speed and one above.
+        c.feet = o.y + t.skill[4] + lim.jump_speed + 1;
+        if (move == kPathFollower) {
+            // The game's path: from the follower's place the nearest waypoint
+            // closer than its reach not yet taken, all of the first one's type.
+            double lx = o.x, ly = o.y, lz = o.z;
+            int waypoint_type = -1;
+            std::vector<bool> taken(map.objects.size(), false);
+            for (;;) {
+                size_t best = map.objects.size();
+                double best_d = kWaypointReach;
+                for (size_t n = 0; n < map.objects.size(); n++) {
+                    const content::MapObject& w = map.objects[n];
+                    if (taken[n] || !object_is(w.type, object_kind::waypoint)) continue;
+                    if (waypoint_type != -1 && w.type != waypoint_type) continue;
+                    const double d = std::sqrt((w.x - lx) * (w.x - lx) + (w.y - ly) * (w.y - ly) +
+                                               (w.z - lz) * (w.z - lz));
+                    if (d < best_d) best_d = d, best = n;
+                }
+                if (best == map.objects.size()) break;
+                const content::MapObject& w = map.objects[best];
+                taken[best] = true;
+                waypoint_type = w.type;
+                c.path.push_back({w.x, w.z});
+                lx = w.x, ly = w.y, lz = w.z;
+            }
+        }
+        if (c.path.empty()) c.path.push_back({o.x, o.z});
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 bool obstacle_blocks(const Obstacle& o, double x, double z, double feet, const PlayerLimits& lim) {
     if (o.base >= feet + lim.height || o.top <= feet) return false;
     const double dx = x - o.x, dz = z - o.z;
@@ -71,7 +127,7 @@ bool obstacle_blocks(const Obstacle& o, double x, double z, double feet, const P
 }
 
 ReachMap::ReachMap(const content::MapData& map, std::vector<Obstacle> obstacles, int lava_texture,
-                   const PlayerLimits& lim)
+                   const PlayerLimits& lim, const std::vector<Carrier>& carriers)
     : map_(map), obstacles_(std::move(obstacles)), lim_(lim) {
     const int cells = std::max(map.w, map.h);
     d_ = map.cell / 4;
@@ -80,20 +136,44 @@ ReachMap::ReachMap(const content::MapData& map, std::vector<Obstacle> obstacles,
     walk_.assign(count, 0);
     seen_.assign(count, 0);
     lava_.assign(count, 0);
+    deck_.assign(count, NAN);
     const double lo = map.cell, hi_x = (map.w - 1) * map.cell, hi_z = (map.h - 1) * map.cell;
+    // The decks: every point within a carrier's platform radius of its path,
+    // where the deck lies above the ground.
+    for (const Carrier& c : carriers) {
+        const size_t m = c.path.size();
+        for (size_t k = 0; k < m; k++) {
+            const auto& a = c.path[k];
+            const auto& b = c.path[(k + 1) % m];
+            const int i0 = std::max(0, static_cast<int>(std::floor((std::min(a[0], b[0]) - c.radius) / d_)));
+            const int i1 = std::min(n_ - 1, static_cast<int>(std::ceil((std::max(a[0], b[0]) + c.radius) / d_)));
+            const int j0 = std::max(0, static_cast<int>(std::floor((std::min(a[1], b[1]) - c.radius) / d_)));
+            const int j1 = std::min(n_ - 1, static_cast<int>(std::ceil((std::max(a[1], b[1]) + c.radius) / d_)));
+            for (int j = j0; j <= j1; j++)
+                for (int i = i0; i <= i1; i++) {
+                    const double x = i * d_, z = j * d_;
+                    if (x < lo || z < lo || x >= hi_x || z >= hi_z) continue;
+                    if (segment_distance(x, z, a[0], a[1], b[0], b[1]) >= c.radius) continue;
+                    const double ground = map.height_at(static_cast<float>(x), static_cast<float>(z)) +
+                                          kGroundOffset;
+                    double& d = deck_[index(i, j)];
+                    if (c.feet > ground && (std::isnan(d) || c.feet > d)) d = c.feet;
+                }
+        }
+    }
     for (int j = 0; j < n_; j++)
         for (int i = 0; i < n_; i++) {
             const double x = i * d_, z = j * d_;
             if (x < lo || z < lo || x >= hi_x || z >= hi_z) continue;
             const int col = static_cast<int>(x / map.cell), row = static_cast<int>(z / map.cell);
+            const bool deck = on_deck(i, j);
             if (lava_texture >= 0 &&
                 map.tex[static_cast<size_t>(row) * map.w + col] == lava_texture) {
                 lava_[index(i, j)] = 1;
-                continue;
+                if (!deck) continue;
             }
-            if (steep(x, z)) continue;
-            const double feet = map.height_at(static_cast<float>(x), static_cast<float>(z)) +
-                                kGroundOffset;
+            if (!deck && steep(x, z)) continue;
+            const double feet = feet_at(i, j);
             bool free = true;
             for (const Obstacle& o : obstacles_)
                 free = free && !obstacle_blocks(o, x, z, feet, lim_);
@@ -107,6 +187,11 @@ ReachMap::ReachMap(const content::MapData& map, std::vector<Obstacle> obstacles,
         v = std::max(v - lim_.gravity, -lim_.fall);
         arc_.push_back(y);
     }
+}
+
+double ReachMap::feet_at(int i, int j) const {
+    if (on_deck(i, j)) return deck_[index(i, j)];
+    return map_.height_at(static_cast<float>(i * d_), static_cast<float>(j * d_)) + kGroundOffset;
 }
 
 bool ReachMap::steep(double x, double z) const {
@@ -142,6 +227,12 @@ int ReachMap::search(double x, double z) {
                 }
                 // No cutting a corner between two blocked points.
                 if (di && dj && (!walkable(i + di, j) || !walkable(i, j + dj))) continue;
+                // A deck is stepped onto when its top is no higher than the
+                // feet (the game stands the feet a jump's speed and one above it).
+                if (on_deck(a, b) && feet_at(a, b) - feet_at(i, j) > lim_.jump_speed + kGroundOffset + 1e-9) {
+                    edge = true;
+                    continue;
+                }
                 if (!seen_[index(a, b)]) {
                     seen_[index(a, b)] = 1;
                     queue.push_back(index(a, b));
@@ -154,7 +245,7 @@ int ReachMap::search(double x, double z) {
 
 void ReachMap::jumps_from(int i, int j, std::vector<size_t>& queue) {
     const double x0 = i * d_, z0 = j * d_;
-    const double feet0 = map_.height_at(static_cast<float>(x0), static_cast<float>(z0)) + kGroundOffset;
+    const double feet0 = feet_at(i, j);
     for (int k = 0; k < kJumpDirections; k++) {
         const double a = k * 2 * 3.14159265358979 / kJumpDirections;
         const double dx = std::sin(a), dz = -std::cos(a);
@@ -168,8 +259,10 @@ void ReachMap::jumps_from(int i, int j, std::vector<size_t>& queue) {
             const int t0 = static_cast<int>(t);
             if (t0 + 1 >= static_cast<int>(arc_.size())) break;
             const double feet = feet0 + arc_[t0] + (arc_[t0 + 1] - arc_[t0]) * (t - t0);
+            const bool deck = on_deck(pi, pj);
             const double ground =
-                map_.height_at(static_cast<float>(x), static_cast<float>(z)) + kGroundOffset;
+                deck ? deck_[index(pi, pj)]
+                     : map_.height_at(static_cast<float>(x), static_cast<float>(z)) + kGroundOffset;
             if (feet < ground) {
                 // Landed (or ran into the ground): here, when one may stand here.
                 if (walkable(pi, pj) && !seen_[index(pi, pj)] && feet > ground - 2 * lim_.fall) {
@@ -179,7 +272,7 @@ void ReachMap::jumps_from(int i, int j, std::vector<size_t>& queue) {
                 break;
             }
             const bool lava = lava_[index(pi, pj)] != 0;
-            if (!lava && steep(x, z)) break;
+            if (!lava && !deck && steep(x, z)) break;
             bool blocked = false;
             for (const Obstacle& o : obstacles_)
                 blocked = blocked || obstacle_blocks(o, x, z, feet, lim_);

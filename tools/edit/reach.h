@@ -6,11 +6,15 @@
 // Jumps (the game's jump: the same rise and fall step by step, at walking
 // speed or slower) carry the player over lava and over objects lower than the
 // jump, from a walkable point to one in a straight line, but never over
-// steep ground, which pushes the player back in the air too.
+// steep ground, which pushes the player back in the air too. The decks of
+// rafts and stepping stones are walkable too, over lava or not; the player
+// steps onto one whose top is no higher than the feet, or jumps onto it.
 #pragma once
 
 #include "tools/content/world/map_writer.h"
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -45,6 +49,25 @@ std::vector<Obstacle> map_obstacles(const content::MapData& map,
                                     const std::map<int, content::ObjectType>& types,
                                     int skip_low = 1, int skip_high = 0);
 
+// Something that moves and carries the player who stands on it: a raft
+// going round its waypoints, or a sinking stone that stays where it is (a
+// path of one point). Its deck, the disc of its platform radius swept along
+// the closed path, is ground at a fixed height wherever it passes, whatever
+// lies below: the raft comes back to every point of its round, and a stone
+// holds the player long enough to cross it.
+struct Carrier {
+    size_t object;                             // index in the map's objects
+    std::vector<std::array<double, 2>> path;   // x, z of the points it visits, in order
+    double radius;                             // within this of its centre the player stands on it
+    double feet;                               // height of the feet of a player standing on it
+};
+
+// The carriers among the map's objects: sinking platforms and path
+// followers with a platform radius, each with the path the game gives it.
+std::vector<Carrier> map_carriers(const content::MapData& map,
+                                  const std::map<int, content::ObjectType>& types,
+                                  const PlayerLimits& lim = PlayerLimits{});
+
 // Whether the point (x, z) lies inside the obstacle, for a player whose feet
 // are at height `feet`.
 bool obstacle_blocks(const Obstacle& o, double x, double z, double feet, const PlayerLimits& lim);
@@ -52,8 +75,9 @@ bool obstacle_blocks(const Obstacle& o, double x, double z, double feet, const P
 class ReachMap {
   public:
     // `lava_texture`: index in map.texnames of the ground that hurts, -1 none.
+    // `carriers`: decks the player may stand on (see Carrier).
     ReachMap(const content::MapData& map, std::vector<Obstacle> obstacles, int lava_texture,
-             const PlayerLimits& lim = PlayerLimits{});
+             const PlayerLimits& lim = PlayerLimits{}, const std::vector<Carrier>& carriers = {});
 
     // Searches from the world point (x, z); every point reached is marked.
     // Returns 0 when the start itself is not walkable.
@@ -73,6 +97,9 @@ class ReachMap {
   private:
     size_t index(int i, int j) const { return static_cast<size_t>(j) * n_ + i; }
     bool steep(double x, double z) const;
+    bool on_deck(int i, int j) const { return !std::isnan(deck_[index(i, j)]); }
+    // Height of the feet of a player standing at the point.
+    double feet_at(int i, int j) const;
     void jumps_from(int i, int j, std::vector<size_t>& queue);
 
     const content::MapData& map_;
@@ -81,6 +108,7 @@ class ReachMap {
     int n_ = 0;   // points per side
     double d_ = 5; // spacing in world units
     std::vector<uint8_t> walk_, seen_, lava_;
+    std::vector<double> deck_; // the feet's height on a carrier's deck, NAN where none passes
     std::vector<double> arc_; // height above the take-off after each step of a jump
 };
 
