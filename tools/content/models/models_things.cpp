@@ -105,40 +105,42 @@ MdlModel model_hud_heart() {
     return m;
 }
 
-// Wooden gate: two posts, three planks and a brace, 40 wide along x, 24 high.
+// Wooden gate: two posts, four planks and a brace, 40 wide along x, 44 high:
+// taller than the player's jump, so that a gate shuts the way it closes.
 MdlModel model_gate() {
     ModelKit k;
     int post = k.material(R_WOOD, 1, 9);
     int plank = k.material(R_WOOD, 4, 13);
     int iron = k.material(R_GREY, 2, 7);
     for (int s = -1; s <= 1; s += 2) {
-        k.box(0, post, {s * 19.0f, 13, 0}, {2.0f, 13, 2.0f});
-        k.tube(0, post, {s * 19.0f, 26, 0}, {s * 19.0f, 28.5f, 0}, 2.2f, 0, 4);
+        k.box(0, post, {s * 19.0f, 21, 0}, {2.0f, 21, 2.0f});
+        k.tube(0, post, {s * 19.0f, 42, 0}, {s * 19.0f, 44.5f, 0}, 2.2f, 0, 4);
     }
-    for (int i = 0; i < 3; i++)
-        k.box(0, plank, {0, 5.0f + i * 8.0f, 0}, {17.5f, 2.2f, 1.0f});
-    k.box(0, plank, {0, 13, 0.6f}, {18.5f, 1.6f, 0.8f}, rot_z(0.43f));
+    for (int i = 0; i < 4; i++)
+        k.box(0, plank, {0, 5.0f + i * 10.0f, 0}, {17.5f, 2.2f, 1.0f});
+    k.box(0, plank, {0, 20, 0.6f}, {22.5f, 1.6f, 0.8f}, rot_z(0.71f));
     for (int s = -1; s <= 1; s += 2)
-        k.box(0, iron, {s * 15.0f, 13, -1.2f}, {1.4f, 9.5f, 0.4f});
+        k.box(0, iron, {s * 15.0f, 20, -1.2f}, {1.4f, 16.0f, 0.4f});
     return still(k, 701);
 }
 
-// Stone wall block 40 x 24 x 10 laid in courses of bricks.
+// Stone wall block 40 x 44 x 10 laid in five courses of bricks, taller than
+// the player's jump.
 MdlModel model_wall() {
     ModelKit k;
     int stone = k.material(R_ROCK, 3, 12);
     int stone2 = k.material(R_ROCK, 1, 9);
-    for (int row = 0; row < 4; row++) {
-        float y = 3.0f + row * 6.0f;
+    for (int row = 0; row < 5; row++) {
+        float y = 4.4f + row * 8.8f;
         float off = row % 2 ? 5.0f : 0.0f;
         for (int i = 0; i < 4; i++) {
             float x = -15.0f + i * 10.0f + off;
             float w = 4.8f;
             if (x + w > 20.0f) w = 20.0f - x;
             if (w <= 0.5f) continue;
-            k.box(0, (i + row) % 3 ? stone : stone2, {x, y, 0}, {w, 2.9f, 5.0f});
+            k.box(0, (i + row) % 3 ? stone : stone2, {x, y, 0}, {w, 4.3f, 5.0f});
         }
-        if (off > 0) k.box(0, stone2, {-17.5f, y, 0}, {2.4f, 2.9f, 5.0f});
+        if (off > 0) k.box(0, stone2, {-17.5f, y, 0}, {2.4f, 4.3f, 5.0f});
     }
     return still(k, 711);
 }

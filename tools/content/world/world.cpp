@@ -107,8 +107,10 @@ std::map<int, ObjectType> make_object_types() {
     add("star", sprite_type(18, 2, "STAR", "celebration star", 6, 6, 0.8f));
     add("hud_heart", model_type(52, "HUDHEART", "energy icon of the head-up display", 0.12f,
                                 CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
-    add("gate", model_type(70, "GATE", "barrier: wooden gate", 1, WALL, STILL, 40, 0, 28, 0, 0, 0));
-    add("wall", model_type(71, "WALL", "barrier: stone wall", 1, BOX, STILL, 40, 10, 24, 0, 0, 0));
+    // The barriers stand higher than the player's jump (about 34 above the
+    // take-off), so nobody jumps over a gate or a wall.
+    add("gate", model_type(70, "GATE", "barrier: wooden gate", 1, WALL, STILL, 40, 0, 44, 0, 0, 0));
+    add("wall", model_type(71, "WALL", "barrier: stone wall", 1, BOX, STILL, 40, 10, 44, 0, 0, 0));
     add("pine", model_type(80, "PINE", "pine tree", 1, CYLINDER, STILL, 5, 0, 58, 0, 0, 0));
     add("oak", model_type(81, "OAK", "round tree", 1, CYLINDER, STILL, 5, 0, 48, 0, 0, 0));
     add("boulder",
