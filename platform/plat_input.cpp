@@ -219,18 +219,23 @@ void plat_pad_simulate(int on, const plat_pad_state* state) {
 
 namespace {
 std::vector<std::pair<int, SDL_Joystick*>> g_virtual; // handle (device index at attach), joystick
-}
 
-int plat_pad_virtual_attach() {
-    if (!g_pads_ready) return -1;
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+// Opens the virtual joystick just attached at `index` and keeps it; its
+// handle, or -1.
+int open_virtual(int index) {
     if (index < 0) return -1;
     SDL_Joystick* j = SDL_JoystickOpen(index);
     if (!j) return -1;
     const int handle = static_cast<int>(SDL_JoystickInstanceID(j));
     g_virtual.push_back({handle, j});
     return handle;
+}
+}
+
+int plat_pad_virtual_attach() {
+    if (!g_pads_ready) return -1;
+    return open_virtual(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                  SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0));
 }
 
 namespace {
@@ -262,13 +267,7 @@ int plat_pad_virtual_attach_ex(const plat_pad_virtual_desc* desc) {
         d.userdata = desc->rumble;
         d.Rumble = virtual_rumble;
     }
-    const int index = SDL_JoystickAttachVirtualEx(&d);
-    if (index < 0) return -1;
-    SDL_Joystick* j = SDL_JoystickOpen(index);
-    if (!j) return -1;
-    const int handle = static_cast<int>(SDL_JoystickInstanceID(j));
-    g_virtual.push_back({handle, j});
-    return handle;
+    return open_virtual(SDL_JoystickAttachVirtualEx(&d));
 }
 
 int plat_pad_virtual_guid(int handle, char* guid, int size) {
