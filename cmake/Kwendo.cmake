@@ -7,7 +7,10 @@
 # compile settings) stay inside the library and only its link reaches them.
 #
 # kw_add_tests(SUB) builds tests/SUB/*.cpp into test_SUB and tests/SUB/gl/*.cpp
-# into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb). A suite
+# into test_SUB_gl, which is labelled "gl" and needs a display (Xvfb).
+# KWENDO_TEST_ONLY and KWENDO_TEST_SKIP (lists of such suite names, empty by
+# default) choose the suites a configuration builds: only those named in the
+# first when it is set, never those named in the second. A suite
 # links kw_SUB when that library exists, else kw_all; a gl suite also links
 # kw_platform for its window and context. KWENDO_DISPLAY_TESTS=OFF leaves the
 # gl suites out (for configurations that only run the tests without a display).
@@ -88,6 +91,9 @@ function(kw_add_tests sub)
       set(exe test_${sub}_gl)
     endif()
     if(NOT files OR (kind STREQUAL "gl" AND NOT KWENDO_DISPLAY_TESTS))
+      continue()
+    endif()
+    if((KWENDO_TEST_ONLY AND NOT exe IN_LIST KWENDO_TEST_ONLY) OR exe IN_LIST KWENDO_TEST_SKIP)
       continue()
     endif()
     add_executable(${exe} ${files})

@@ -558,11 +558,12 @@ def soak(args, sky, clock, rounds):
         entries = demo_list(game.folder, args.pack_tool)
         n = len(entries)
         check(n > 0, "the demo list is empty")
-        # At real speed the frames are held to 60 a second, as a desktop's
-        # display would hold them (Xvfb has no vertical blank): the soak then
-        # leaves the machine's other work its share, as a player's desktop
-        # does.
-        write_preferences(game, display={"MaxFPS": 60} if clock == 1 else None, Sky=sky, Fog=sky)
+        # The frames are held to 60 a second at real speed, as a desktop's
+        # display would hold them (Xvfb has no vertical blank), and to 30 on
+        # the test clock, whose frames each step several ticks' worth: the
+        # soak then leaves the machine's other work its share, as a player's
+        # desktop does.
+        write_preferences(game, display={"MaxFPS": 60 if clock == 1 else 30}, Sky=sky, Fog=sky)
         started(game)
         t = game.trace
         begun = time.monotonic()
@@ -660,8 +661,10 @@ CAMPAIGN_CLOCK = 20
 # 2000 measured beside five other builds.
 CAMPAIGN_FLOOR_RATE = 300.0
 # The campaign's window: its frames pace the steps, and a small one draws
-# fastest in a software renderer.
-CAMPAIGN_WINDOW = {"Fullscreen": 0, "WindowPosition": "0,0,320,240"}
+# fastest in a software renderer. 30 frames a second step the test clock's
+# 2000 steps a second in frames of about 70, well within a frame's most, and
+# leave the machine's other work its share.
+CAMPAIGN_WINDOW = {"Fullscreen": 0, "WindowPosition": "0,0,320,240", "MaxFPS": 30}
 # The names typed into the Enter High-Score menu, by character.
 RECORD_NAMES = ("Abena", "Yaw")
 
