@@ -108,27 +108,52 @@ std::vector<Carrier> map_carriers(const content::MapData& map,
     return out;
 }
 
-bool obstacle_blocks(const Obstacle& o, double x, double z, double feet, const PlayerLimits& lim) {
-    if (o.base >= feet + lim.height || o.top <= feet) return false;
-    const double dx = x - o.x, dz = z - o.z;
-    switch (o.shape) {
-    case 0: return dx * dx + dz * dz < o.a * o.a;
-    case 1: {
-        const double w = o.angle - kHalfPi;
-        const double ux = std::sin(w) * o.a / 2, uz = -std::cos(w) * o.a / 2;
-        return segment_distance(x, z, o.x - ux, o.z - uz, o.x + ux, o.z + uz) < lim.radius;
+bool ReachMap::blocked(double x, double z, double feet) const {
+    for (size_t k = 0; k < obstacles_.size(); k++) {
+        const Obstacle& o = obstacles_[k];
+        if (o.base >= feet + lim_.height || o.top <= feet) continue;
+        const Prepared& p = prepared_[k];
+        const double dx = x - o.x, dz = z - o.z;
+        if (dx * dx + dz * dz > p.reach2) continue;
+        switch (o.shape) {
+        case 0:
+            if (dx * dx + dz * dz < o.a * o.a) return true;
+            break;
+        case 1:
+            if (segment_distance(x, z, o.x - p.ux, o.z - p.uz, o.x + p.ux, o.z + p.uz) < lim_.radius)
+                return true;
+            break;
+        default: {
+            const double u = dx * p.c + dz * p.s, v = -dx * p.s + dz * p.c;
+            if (std::fabs(u) < o.a / 2 && std::fabs(v) < o.b / 2) return true;
+        }
+        }
     }
-    default: {
-        const double c = std::cos(o.angle), s = std::sin(o.angle);
-        const double u = dx * c + dz * s, v = -dx * s + dz * c;
-        return std::fabs(u) < o.a / 2 && std::fabs(v) < o.b / 2;
-    }
-    }
+    return false;
 }
 
 ReachMap::ReachMap(const content::MapData& map, std::vector<Obstacle> obstacles, int lava_texture,
                    const PlayerLimits& lim, const std::vector<Carrier>& carriers)
     : map_(map), obstacles_(std::move(obstacles)), lim_(lim) {
+    // The reach has a unit to spare, so that only points an obstacle could
+    // never block are passed over.
+    for (const Obstacle& o : obstacles_) {
+        Prepared p{};
+        p.c = std::cos(o.angle);
+        p.s = std::sin(o.angle);
+        const double w = o.angle - kHalfPi;
+        p.ux = std::sin(w) * o.a / 2;
+        p.uz = -std::cos(w) * o.a / 2;
+        const double r = o.shape == 0   ? std::fabs(o.a)
+                         : o.shape == 1 ? std::fabs(o.a) / 2 + lim_.radius
+                                        : std::hypot(o.a / 2, o.b / 2);
+        p.reach2 = (r + 1) * (r + 1);
+        prepared_.push_back(p);
+    }
+    for (int k = 0; k < kJumpDirections; k++) {
+        const double a = k * 2 * 3.14159265358979 / kJumpDirections;
+        directions_.push_back({std::sin(a), -std::cos(a)});
+    }
     const int cells = std::max(map.w, map.h);
     d_ = map.cell / 4;
     n_ = cells * 4 + 1;
@@ -174,10 +199,7 @@ ReachMap::ReachMap(const content::MapData& map, std::vector<Obstacle> obstacles,
             }
             if (!deck && steep(x, z)) continue;
             const double feet = feet_at(i, j);
-            bool free = true;
-            for (const Obstacle& o : obstacles_)
-                free = free && !obstacle_blocks(o, x, z, feet, lim_);
-            walk_[index(i, j)] = free ? 1 : 0;
+            walk_[index(i, j)] = blocked(x, z, feet) ? 0 : 1;
         }
     // The jump: the same steps as the game's, height above the take-off.
     double y = 0, v = lim_.jump_speed;
@@ -247,8 +269,7 @@ void ReachMap::jumps_from(int i, int j, std::vector<size_t>& queue) {
     const double x0 = i * d_, z0 = j * d_;
     const double feet0 = feet_at(i, j);
     for (int k = 0; k < kJumpDirections; k++) {
-        const double a = k * 2 * 3.14159265358979 / kJumpDirections;
-        const double dx = std::sin(a), dz = -std::cos(a);
+        const double dx = directions_[k][0], dz = directions_[k][1];
         for (int s = 1;; s++) {
             const double dist = s * d_ * 0.5;
             const double x = x0 + dx * dist, z = z0 + dz * dist;
@@ -273,10 +294,7 @@ void ReachMap::jumps_from(int i, int j, std::vector<size_t>& queue) {
             }
             const bool lava = lava_[index(pi, pj)] != 0;
             if (!lava && !deck && steep(x, z)) break;
-            bool blocked = false;
-            for (const Obstacle& o : obstacles_)
-                blocked = blocked || obstacle_blocks(o, x, z, feet, lim_);
-            if (blocked) break;
+            if (blocked(x, z, feet)) break;
             // Over walkable ground the player may come down at any point.
             if (walkable(pi, pj) && !seen_[index(pi, pj)]) {
                 seen_[index(pi, pj)] = 1;

@@ -68,9 +68,6 @@ std::vector<Carrier> map_carriers(const content::MapData& map,
                                   const std::map<int, content::ObjectType>& types,
                                   const PlayerLimits& lim = PlayerLimits{});
 
-// Whether the point (x, z) lies inside the obstacle, for a player whose feet
-// are at height `feet`.
-bool obstacle_blocks(const Obstacle& o, double x, double z, double feet, const PlayerLimits& lim);
 
 class ReachMap {
   public:
@@ -101,15 +98,28 @@ class ReachMap {
     // Height of the feet of a player standing at the point.
     double feet_at(int i, int j) const;
     void jumps_from(int i, int j, std::vector<size_t>& queue);
+    // Whether the point (x, z) lies inside any obstacle, for a player whose
+    // feet are at height `feet`; each obstacle's sines are worked out once,
+    // and obstacles too far away are passed over.
+    bool blocked(double x, double z, double feet) const;
+
+    // What the test of a point works out of an obstacle, for each of obstacles_.
+    struct Prepared {
+        double c, s;   // cosine and sine of the angle (boxes)
+        double ux, uz; // half the wall's length along it (walls)
+        double reach2; // no point farther than this (squared) is blocked
+    };
 
     const content::MapData& map_;
     std::vector<Obstacle> obstacles_;
+    std::vector<Prepared> prepared_;
     PlayerLimits lim_;
     int n_ = 0;   // points per side
     double d_ = 5; // spacing in world units
     std::vector<uint8_t> walk_, seen_, lava_;
     std::vector<double> deck_; // the feet's height on a carrier's deck, NAN where none passes
     std::vector<double> arc_; // height above the take-off after each step of a jump
+    std::vector<std::array<double, 2>> directions_; // x, z of each jump direction
 };
 
 } // namespace edit
