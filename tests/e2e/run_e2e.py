@@ -249,10 +249,20 @@ def demo_files(folder, pack_tool):
     return [name for name, kind, _ in demo_list(folder, pack_tool) if kind == DEMO_ENTRY and name]
 
 
+# Xvfb has no vertical blank, so a program left alone there draws as many
+# frames as the processor allows. The soak and the demo cases hold them to 30
+# a second, as a display's refresh would hold them: the game's clock and its
+# steps do not depend on it (on the test clock a frame steps several ticks'
+# worth), and the cases leave the machine's other work its share, as a
+# player's desktop does.
+SOAK_DISPLAY = {"MaxFPS": 30}
+
+
 # Case 3: a demo played by the attract mode ends in the state the headless player computes.
 def case_demo(args):
     with harness.Session("demo") as s:
         game = s.game(args.kwendo, args.game)
+        write_preferences(game, display=SOAK_DISPLAY)
         demos = demo_files(game.folder, args.pack_tool)
         check(demos, "the demo list names no demo file")
         expected = {}
@@ -558,12 +568,8 @@ def soak(args, sky, clock, rounds):
         entries = demo_list(game.folder, args.pack_tool)
         n = len(entries)
         check(n > 0, "the demo list is empty")
-        # The frames are held to 60 a second at real speed, as a desktop's
-        # display would hold them (Xvfb has no vertical blank), and to 30 on
-        # the test clock, whose frames each step several ticks' worth: the
-        # soak then leaves the machine's other work its share, as a player's
-        # desktop does.
-        write_preferences(game, display={"MaxFPS": 60 if clock == 1 else 30}, Sky=sky, Fog=sky)
+        # The frames are held to 30 a second (SOAK_DISPLAY).
+        write_preferences(game, display=SOAK_DISPLAY, Sky=sky, Fog=sky)
         started(game)
         t = game.trace
         begun = time.monotonic()
