@@ -250,19 +250,19 @@ def demo_files(folder, pack_tool):
 
 
 # Xvfb has no vertical blank, so a program left alone there draws as many
-# frames as the processor allows. The soak and the demo cases hold them to 30
-# a second, as a display's refresh would hold them: the game's clock and its
-# steps do not depend on it (on the test clock a frame steps several ticks'
-# worth), and the cases leave the machine's other work its share, as a
+# frames as the processor allows. The soak, demo and campaign cases hold them
+# to 30 a second, as a display's refresh would hold them: the game's clock and
+# its steps do not depend on it (on the test clock a frame steps several
+# ticks' worth), and the cases leave the machine's other work its share, as a
 # player's desktop does.
-SOAK_DISPLAY = {"MaxFPS": 30}
+PACED_DISPLAY = {"MaxFPS": 30}
 
 
 # Case 3: a demo played by the attract mode ends in the state the headless player computes.
 def case_demo(args):
     with harness.Session("demo") as s:
         game = s.game(args.kwendo, args.game)
-        write_preferences(game, display=SOAK_DISPLAY)
+        write_preferences(game, display=PACED_DISPLAY)
         demos = demo_files(game.folder, args.pack_tool)
         check(demos, "the demo list names no demo file")
         expected = {}
@@ -558,7 +558,8 @@ def test_clock_env(clock):
 
 
 def soak(args, sky, clock, rounds):
-    """From a fresh data folder holding only the Sky and Fog preferences, the
+    """From a fresh data folder holding only the Sky and Fog preferences (and
+    the frame pace, PACED_DISPLAY), the
     attract mode plays its whole demo list `rounds` times over, every entry
     in order, each demo entry running its level, without a key pressed and
     without the program ending; then Alt+F4 ends it cleanly. clock > 1 runs
@@ -568,8 +569,7 @@ def soak(args, sky, clock, rounds):
         entries = demo_list(game.folder, args.pack_tool)
         n = len(entries)
         check(n > 0, "the demo list is empty")
-        # The frames are held to 30 a second (SOAK_DISPLAY).
-        write_preferences(game, display=SOAK_DISPLAY, Sky=sky, Fog=sky)
+        write_preferences(game, display=PACED_DISPLAY, Sky=sky, Fog=sky)
         started(game)
         t = game.trace
         begun = time.monotonic()
@@ -667,10 +667,10 @@ CAMPAIGN_CLOCK = 20
 # 2000 measured beside five other builds.
 CAMPAIGN_FLOOR_RATE = 300.0
 # The campaign's window: its frames pace the steps, and a small one draws
-# fastest in a software renderer. 30 frames a second step the test clock's
-# 2000 steps a second in frames of about 70, well within a frame's most, and
-# leave the machine's other work its share.
-CAMPAIGN_WINDOW = {"Fullscreen": 0, "WindowPosition": "0,0,320,240", "MaxFPS": 30}
+# fastest in a software renderer. At the pace of PACED_DISPLAY the test
+# clock's 2000 steps a second come in frames of about 70, well within a
+# frame's most.
+CAMPAIGN_WINDOW = dict(PACED_DISPLAY, Fullscreen=0, WindowPosition="0,0,320,240")
 # The names typed into the Enter High-Score menu, by character.
 RECORD_NAMES = ("Abena", "Yaw")
 

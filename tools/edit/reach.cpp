@@ -113,11 +113,11 @@ bool ReachMap::blocked(double x, double z, double feet) const {
         const Obstacle& o = obstacles_[k];
         if (o.base >= feet + lim_.height || o.top <= feet) continue;
         const Prepared& p = prepared_[k];
-        const double dx = x - o.x, dz = z - o.z;
-        if (dx * dx + dz * dz > p.reach2) continue;
+        const double dx = x - o.x, dz = z - o.z, d2 = dx * dx + dz * dz;
+        if (d2 > p.reach2) continue;
         switch (o.shape) {
         case 0:
-            if (dx * dx + dz * dz < o.a * o.a) return true;
+            if (d2 < o.a * o.a) return true;
             break;
         case 1:
             if (segment_distance(x, z, o.x - p.ux, o.z - p.uz, o.x + p.ux, o.z + p.uz) < lim_.radius)
