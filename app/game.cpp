@@ -1,6 +1,7 @@
 // The game's side of the main loop. Owns the small font, the seventeen sound
 // effect slots, the loaded level music, the help page flag, the mission
-// record waiting for its name, and the wiring of the rules' seams (effects, level hooks, step hooks) to the menus, the demo
+// record waiting for its name, the presses the menus and the briefing take
+// (each press acts once: on the screen where it was made), and the wiring of the rules' seams (effects, level hooks, step hooks) to the menus, the demo
 // list and the drawing. Which menu is current lives in app/game_menus; the
 // rules read whether it is shown from menu_shown (app/game_state), which this
 // module keeps in step with the menu's own flag.
@@ -16,6 +17,7 @@
 #include "app/game_step.h"
 #include "app/level.h"
 #include "app/levels.h"
+#include "app/messages.h"
 #include "app/player.h"
 #include "app/prefs.h"
 #include "app/records.h"
@@ -89,6 +91,30 @@ pending_record g_pending{};
 // The value of menu_shown as this module last set or saw it: a different
 // value means the rules changed it since (start_level, back_to_menus, death).
 int g_published_shown = 0;
+
+// Actions the menus and the briefing read: jump (the space bar) and select
+// (Return in the menus); 0..3 are up, down, left and right.
+constexpr int kActionJump = 6, kActionSelect = 7;
+// A direction held in a menu repeats after this long (at the menu's pace);
+// a press the menu refused is offered again for this long.
+constexpr uint32_t kMenuRepeatMs = 400, kMenuRetryMs = 500;
+
+// This frame's presses (read_presses), and what they are told from: the
+// action bytes, keys and space bar of the frame before.
+struct frame_presses {
+    bool action[8];
+    bool escape, any, space;
+};
+frame_presses g_press{};
+unsigned char g_actions_before[8];
+unsigned char g_keys_before[256];
+unsigned char g_space_before = 0;
+// The menu's direction held (MENU_IDLE: none) since when, and the press the
+// menu refused and when.
+int g_repeat = MENU_IDLE, g_retry = MENU_IDLE;
+uint32_t g_repeat_from = 0, g_retry_at = 0;
+// Whether the controls were last given for a shown menu (-1: not yet).
+int g_controls_shown = -1;
 
 wt_menu* current_menu() { return game_menu(game_current_menu()); }
 
@@ -255,7 +281,10 @@ void demo_list_resume() {
 // Opened as the rules want it: hidden when a level starts, shown when the
 // game goes back to the menus.
 void open_main_menu() { open_menu(kMenuMain, menu_shown); }
-void open_restart_menu() { open_menu(kMenuRestart, 1); }
+void open_restart_menu() {
+    open_menu(kMenuRestart, 1);
+    controls_for_menu(); // Return chooses here as in every menu
+}
 
 // A solid colour component of the levels file, given in percent, as a fog
 // colour component. A file that gives 0..255 components instead must not
@@ -332,7 +361,7 @@ void game_scene(bool draw) {
     if (!draw) return;
     if (player.final_message) {
         draw_message(8);
-        draw_message(12);
+        draw_message(MESSAGE_GO_ON);
     }
     if (!demo_playback && !player.level_done) draw_energy_icons();
     if (player.key_message_timer != 0 && !demo_playback)
@@ -358,35 +387,82 @@ void escape() {
     }
 }
 
+// The presses of this frame: an action byte or a key that rose since the
+// last frame, or a press the devices counted from their events (a tap
+// between two frames, a second press of a key still held).
+void read_presses() {
+    const unsigned char* a = g_links.player_actions;
+    for (int i = 0; i < 8; i++) {
+        const unsigned char now = a != nullptr ? a[i] : 0;
+        g_press.action[i] = (now && !g_actions_before[i]) || (a != nullptr && wt_play_pressed(a, i));
+        g_actions_before[i] = now;
+    }
+    const unsigned char* keys = wt_inp_keyboard();
+    bool key_rose = false;
+    for (int k = 0; k < 256; k++) {
+        if (keys[k] && !g_keys_before[k]) key_rose = true;
+    }
+    g_press.escape = wt_inp_key_pressed(kDikEscape) || (keys[kDikEscape] && !g_keys_before[kDikEscape]);
+    std::memcpy(g_keys_before, keys, sizeof g_keys_before);
+    g_press.any = key_rose || wt_inp_any_new();
+    // The keyboard vector's space bar (the jump action): its rise.
+    const unsigned char space = gen_keyboard_vector != nullptr ? gen_keyboard_vector[kSpace] : 0;
+    g_press.space = (space && !g_space_before) || g_press.action[kActionJump];
+    g_space_before = space;
+}
+
+// The menus act on presses, never on keys held: the press that opens a menu
+// or chooses a line is spent there and does not also act on the screen that
+// follows. Only the four directions repeat while held.
 void menu_input() {
+    const uint32_t now = menu_clock();
     // The pad's B goes back in a menu that is shown.
-    if (wt_inp_key(kDikEscape) || (current_shown() && wt_inp_pad(PLAT_PAD_B))) {
+    if (g_press.escape || (current_shown() && wt_inp_pad_pressed(PLAT_PAD_B))) {
+        g_retry = MENU_IDLE;
         escape();
         return;
     }
     if ((!game_running || demo_playback) && !wt_inp_key(kDikLeftAlt) && !wt_inp_key(kDikRightAlt) &&
-        !current_shown() && wt_inp_any_pressed()) {
+        !current_shown() && g_press.any) {
+        g_retry = MENU_IDLE;
         escape();
         return;
     }
     const unsigned char* a = g_links.player_actions;
-    // While a name is typed, the space bar is part of it: only Enter selects.
-    if (a != nullptr && (a[7] || (a[6] && !entering_name()))) {
-        if (menu_input_event(MENU_SELECT)) play_effect(1);
-        return;
-    }
+    static const int kDirections[4] = {MENU_UP, MENU_DOWN, MENU_LEFT, MENU_RIGHT};
     int event = MENU_IDLE;
-    if (a != nullptr) {
-        if (a[0])
-            event = MENU_UP;
-        else if (a[1])
-            event = MENU_DOWN;
-        else if (a[2])
-            event = MENU_LEFT;
-        else if (a[3])
-            event = MENU_RIGHT;
+    // While a name is typed, the space bar is part of it: only Enter selects.
+    if (g_press.action[kActionSelect] || (g_press.action[kActionJump] && !entering_name())) {
+        event = MENU_SELECT;
+    } else {
+        for (int d = 0; d < 4 && event == MENU_IDLE; d++)
+            if (g_press.action[d]) event = kDirections[d];
+        if (event != MENU_IDLE) {
+            g_repeat = event;
+            g_repeat_from = now;
+        } else if (g_repeat != MENU_IDLE) {
+            // The direction held on (its action: up, down, left, right).
+            int d = 0;
+            while (kDirections[d] != g_repeat) d++;
+            if (a == nullptr || !a[d])
+                g_repeat = MENU_IDLE;
+            else if (now - g_repeat_from >= kMenuRepeatMs)
+                event = g_repeat;
+        }
     }
-    if (menu_input_event(event) && event != MENU_IDLE) play_effect(2);
+    // A press the menu refused (too soon after its last event) is offered
+    // again a little later: every press counts.
+    const bool fresh = event != MENU_IDLE;
+    if (!fresh && g_retry != MENU_IDLE && now - g_retry_at < kMenuRetryMs) event = g_retry;
+    const int accepted = menu_input_event(event);
+    if (event == MENU_IDLE) return;
+    if (accepted) {
+        g_retry = MENU_IDLE;
+        play_effect(event == MENU_SELECT ? 1 : 2);
+    } else if (fresh) {
+        g_retry = event;
+        g_retry_at = now;
+    }
 }
 
 // Volume of a menu line: +10 (select, right) or -10 (left) within 0..100; a
@@ -483,6 +559,12 @@ int game_init(wt_bitmap* view) {
     g_pending = pending_record{};
 
     open_menu(kMenuMain, 0);
+    g_press = frame_presses{};
+    std::memset(g_actions_before, 0, sizeof g_actions_before);
+    std::memset(g_keys_before, 0, sizeof g_keys_before);
+    g_space_before = 0;
+    g_repeat = g_retry = MENU_IDLE;
+    g_controls_shown = -1;
     in_game = game_running = demo_playback = briefing_wait = 0;
     paused = pause_latch = help_shown = 0;
     player.invulnerable = 0;
@@ -517,15 +599,20 @@ void game_deinit() {
 void game_frame() {
     sync_shown();
     const bool draw = can_draw();
+    // The controls follow the menu, however it was shown or hidden.
+    if (current_shown() != g_controls_shown) controls_for_menu();
+    read_presses();
     if (briefing_wait) {
-        if (gen_keyboard_vector != nullptr && gen_keyboard_vector[kSpace]) {
+        // A new press: the space bar that chose "Try again" and is still
+        // down does not also begin the mission.
+        if (g_press.space) {
             briefing_wait = 0;
             const level_record* r = level_info(current_level);
             if (r != nullptr && r->music != nullptr && r->music[0] != '\0') level_music_start(r->music);
             game_running = 1;
             return;
         }
-        briefing_frame(12);
+        briefing_frame(MESSAGE_PRESS_SPACE);
         return;
     }
 
@@ -665,7 +752,12 @@ void controls_for_menu() {
     unsigned char* a = g_links.player_actions;
     if (a == nullptr) return;
     // The player's bindings, with the menus' own keys while a menu is shown.
-    wt_controls_apply(a, current_shown() ? 1 : 0);
+    g_controls_shown = current_shown();
+    wt_controls_apply(a, g_controls_shown);
+    // The actions as the new bindings give them now: a key held across the
+    // change (Return that opened a menu) is no new press of its new action.
+    wt_play_update();
+    std::memcpy(g_actions_before, a, sizeof g_actions_before);
 }
 
 void game_clear_frame() {

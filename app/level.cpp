@@ -8,6 +8,7 @@
 #include "app/game_state.h"
 #include "app/key_feed.h"
 #include "app/levels.h"
+#include "app/messages.h"
 #include "app/particles.h"
 #include "app/player.h"
 #include "engine/gen_mem.h"
@@ -150,8 +151,8 @@ int level_load(const char* definition_file, const char* map_file) {
         game_running = 1;
     } else {
         briefing_wait = 1;
-        draw_briefing(12);
-        draw_briefing(12);
+        draw_briefing(MESSAGE_PRESS_SPACE);
+        draw_briefing(MESSAGE_PRESS_SPACE);
     }
     gen_global_var_set(LNDVAR_TERRAIN_VISIBILITY, 1.0);
     gen_global_var_set(LNDVAR_OBJECTS_VISIBILITY, 1.0);

@@ -9,6 +9,13 @@
 constexpr int MESSAGE_TEXT_SIZE = 256; // text buffer, terminator included
 constexpr int MESSAGE_MAX_COUNT = 99;  // keys have two digits
 
+// Messages the game draws by number and the content builder writes in that
+// place: the briefing's "Press the space bar to begin", and the line below
+// the closing messages after the last mission, "... to go on".
+constexpr int MESSAGE_PRESS_SPACE = 12;
+constexpr int MESSAGE_GO_ON = 13;
+constexpr int MESSAGE_COUNT = 13; // the messages of the built files
+
 struct message_record {
     char text[MESSAGE_TEXT_SIZE];
     char* format;      // null: none

@@ -243,6 +243,10 @@ int menu_module_start(const menu_settings* settings) {
     return g_module >= 0 ? 1 : 0;
 }
 
+uint32_t menu_clock() {
+    return now();
+}
+
 void menu_set_clock(uint32_t (*clock)()) {
     g_clock = clock;
 }

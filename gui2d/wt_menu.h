@@ -90,6 +90,8 @@ int menu_module_start(const menu_settings* settings);
 // The clock of menu_event and menu_open (milliseconds); null restores the
 // platform's tick count. Tests set their own.
 void menu_set_clock(uint32_t (*clock)());
+// That clock's time now.
+uint32_t menu_clock();
 
 int menu_load(wt_menu* menu, const char* file, const char* section, menu_display_hook display,
               menu_notify_hook notify, const wt_font* font);

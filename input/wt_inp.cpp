@@ -1,5 +1,6 @@
-// Input device module "Input": owns the keyboard, mouse and joystick arrays,
-// the acquired/released state, the mouse threshold and the joystick's
+// Input device module "Input": owns the keyboard, mouse and joystick arrays
+// with their new-press flags and the presses still to be delivered, the
+// acquired/released state, the mouse threshold and the joystick's
 // calibration verdict, and the queue of characters typed into the window.
 // Devices come from the platform layer: the keyboard by
 // scan code, relative mouse motion and buttons, and SDL game pads.
@@ -57,6 +58,16 @@ unsigned char g_keyboard[256];
 bool g_held_at_acquire[256];
 unsigned char g_mouse[WT_INP_DEVICE_BYTES];
 unsigned char g_joystick[WT_INP_DEVICE_BYTES];
+// 1 where the byte's key or button was pressed anew at the last poll.
+unsigned char g_keyboard_new[256];
+unsigned char g_mouse_new[WT_INP_DEVICE_BYTES];
+unsigned char g_joystick_new[WT_INP_DEVICE_BYTES];
+unsigned char g_joystick_before[WT_INP_DEVICE_BYTES]; // the arrays at the poll before
+unsigned char g_mouse_before[WT_INP_DEVICE_BYTES];
+// Presses counted from events and not yet delivered (one a poll).
+unsigned char g_key_queue[256];
+unsigned char g_mouse_queue[3];
+unsigned char g_pad_queue[PLAT_PAD_INPUTS];
 plat_hwnd g_window = 0;         // the window the link last saw
 int g_pad_changes = 0;          // plat_pad_changes() at the last look
 bool g_back_held = false;       // the pad's Back button at the last poll
@@ -78,6 +89,90 @@ void clear_arrays() {
     std::memset(g_keyboard, 0, sizeof g_keyboard);
     std::memset(g_mouse, 0, sizeof g_mouse);
     std::memset(g_joystick, 0, sizeof g_joystick);
+    std::memset(g_keyboard_new, 0, sizeof g_keyboard_new);
+    std::memset(g_mouse_new, 0, sizeof g_mouse_new);
+    std::memset(g_joystick_new, 0, sizeof g_joystick_new);
+    std::memset(g_joystick_before, 0, sizeof g_joystick_before);
+    std::memset(g_mouse_before, 0, sizeof g_mouse_before);
+}
+
+// Forgets the presses counted so far and those waiting: what was pressed
+// while the devices were released does not reach the game.
+void drop_presses() {
+    plat_keyboard_presses(nullptr);
+    plat_mouse_presses(nullptr);
+    plat_pad_presses(nullptr);
+    std::memset(g_key_queue, 0, sizeof g_key_queue);
+    std::memset(g_mouse_queue, 0, sizeof g_mouse_queue);
+    std::memset(g_pad_queue, 0, sizeof g_pad_queue);
+}
+
+// The keyboard: held keys, and keys pressed since the last poll even when
+// let go already. A key held when the devices were acquired counts only
+// once it was let go (or pressed anew).
+void read_keyboard() {
+    unsigned char held[256], presses[256];
+    plat_keyboard_state(held);
+    plat_keyboard_presses(presses);
+    for (int i = 0; i < 256; i++) {
+        const int fresh = wt_inp_take_press(presses[i], &g_key_queue[i]);
+        bool down = held[i] != 0;
+        if (fresh) g_held_at_acquire[i] = false;
+        if (g_held_at_acquire[i]) {
+            if (down) down = false;
+            else g_held_at_acquire[i] = false;
+        }
+        g_keyboard_new[i] = static_cast<unsigned char>(fresh);
+        g_keyboard[i] = down || fresh ? 0x80 : 0;
+    }
+}
+
+// The mouse buttons' presses on top of their state (bytes 6..8).
+void read_mouse_presses() {
+    unsigned char presses[3];
+    plat_mouse_presses(presses);
+    for (int b = 0; b < 3; b++) {
+        const int fresh = wt_inp_take_press(presses[b], &g_mouse_queue[b]);
+        const int byte = 6 + b;
+        g_mouse_new[byte] = fresh || (g_mouse[byte] && !g_mouse_before[byte]) ? 1 : 0;
+        if (fresh) g_mouse[byte] = 128;
+    }
+    // Motion is news of its own.
+    for (int d = 0; d < 4; d++)
+        g_mouse_new[d] = g_mouse[d] != 0;
+    std::memcpy(g_mouse_before, g_mouse, sizeof g_mouse);
+}
+
+// The pad's button presses on top of its state: a press adds the button's
+// byte (and for the d-pad its direction); sticks and triggers are new when
+// they leave their rest.
+void read_pad_presses(int pad) {
+    unsigned char presses[PLAT_PAD_INPUTS];
+    plat_pad_presses(presses);
+    std::memset(g_joystick_new, 0, sizeof g_joystick_new);
+    for (int i = 0; i < PLAT_PAD_INPUTS; i++) {
+        const int fresh = pad ? wt_inp_take_press(presses[i], &g_pad_queue[i]) : 0;
+        const int byte = WT_INP_PAD_FIRST + i;
+        if (fresh) {
+            g_joystick[byte] = 128;
+            g_joystick_new[byte] = 1;
+            if (i <= PLAT_PAD_X) {
+                g_joystick[6 + i] = 128; // buttons 1..3
+                g_joystick_new[6 + i] = 1;
+            }
+            // The d-pad's order is the directions' bytes: up, down, left, right.
+            if (i >= PLAT_PAD_DPAD_UP && i <= PLAT_PAD_DPAD_RIGHT) {
+                const int d = i - PLAT_PAD_DPAD_UP;
+                if (!g_joystick[d]) g_joystick[d] = 32;
+                g_joystick_new[d] = 1;
+            }
+        } else if (g_joystick[byte] && !g_joystick_before[byte]) {
+            g_joystick_new[byte] = 1;
+        }
+    }
+    for (int d = 0; d < 4; d++)
+        if (g_joystick[d] && !g_joystick_before[d]) g_joystick_new[d] = 1;
+    std::memcpy(g_joystick_before, g_joystick, sizeof g_joystick);
 }
 
 void acquire_hook(int state) {
@@ -167,6 +262,7 @@ int wt_inp_init(wt_inp_config* config) {
     wt_inp_chars_clear();
     clear_arrays();
     g_started = 1;
+    drop_presses();
     wt_set_input_acquire_hook(acquire_hook);
     // Pads are optional: without the subsystem the joystick stays absent.
     plat_pad_init();
@@ -192,6 +288,7 @@ int wt_inp_acquire(int state) {
         plat_mouse_delta(&dx, &dy); // motion from before does not count
     }
     clear_arrays();
+    if (g_started) drop_presses();
     if (g_started && state) {
         plat_keyboard_state(g_keyboard);
         for (int i = 0; i < 256; i++)
@@ -205,22 +302,25 @@ int wt_inp_acquire(int state) {
 int wt_inp_poll() {
     std::memset(g_mouse, 0, sizeof g_mouse);
     std::memset(g_joystick, 0, sizeof g_joystick);
+    std::memset(g_keyboard_new, 0, sizeof g_keyboard_new);
+    std::memset(g_mouse_new, 0, sizeof g_mouse_new);
     if (!g_started) return 0;
     int dx = 0, dy = 0;
     plat_mouse_delta(&dx, &dy);
-    if (g_released) return 0; // released devices are not read
+    if (g_released) { // released devices are not read
+        drop_presses();
+        std::memset(g_joystick_new, 0, sizeof g_joystick_new);
+        return 0;
+    }
     int mx, my;
     unsigned buttons = 0;
     plat_mouse_state(&mx, &my, &buttons);
     // Buttons: 1 left, 2 right, 3 middle.
     wt_inp_mouse_from(dx, dy, buttons, g_mouse);
-    plat_keyboard_state(g_keyboard);
-    for (int i = 0; i < 256; i++) {
-        if (!g_held_at_acquire[i]) continue;
-        if (g_keyboard[i]) g_keyboard[i] = 0;
-        else g_held_at_acquire[i] = false;
-    }
+    read_mouse_presses();
+    read_keyboard();
     const int pad = read_joystick();
+    read_pad_presses(pad);
     report_pads();
     // The pad's Back button opens the window's menu bar, as F10 does.
     const bool back = g_joystick[WT_INP_PAD_FIRST + PLAT_PAD_BACK] != 0;
@@ -267,6 +367,39 @@ int wt_inp_check_joystick() {
                    "able to use the joystick with this program.",
                    "Warning!", WT_MB_OK);
     g_joystick_disabled = 1;
+    return 0;
+}
+
+int wt_inp_take_press(int presses, unsigned char* queue) {
+    if (!queue) return 0;
+    const int waiting = *queue + (presses > 0 ? presses : 0);
+    *queue = static_cast<unsigned char>(waiting < WT_INP_PRESSES_KEPT ? waiting : WT_INP_PRESSES_KEPT);
+    if (*queue == 0) return 0;
+    --*queue;
+    return 1;
+}
+
+int wt_inp_is_new(const unsigned char* byte) {
+    if (byte >= g_keyboard && byte < g_keyboard + 256) return g_keyboard_new[byte - g_keyboard];
+    if (byte >= g_mouse && byte < g_mouse + WT_INP_DEVICE_BYTES) return g_mouse_new[byte - g_mouse];
+    if (byte >= g_joystick && byte < g_joystick + WT_INP_DEVICE_BYTES)
+        return g_joystick_new[byte - g_joystick];
+    return 0;
+}
+
+int wt_inp_key_pressed(int code) {
+    return code >= 0 && code < 256 ? g_keyboard_new[code] : 0;
+}
+
+int wt_inp_pad_pressed(int input) {
+    return input >= 0 && input < PLAT_PAD_INPUTS ? g_joystick_new[WT_INP_PAD_FIRST + input] : 0;
+}
+
+int wt_inp_any_new() {
+    for (int i = 0; i < WT_INP_DEVICE_BYTES; i++)
+        if (g_mouse_new[i] || g_joystick_new[i]) return 1;
+    for (unsigned char k : g_keyboard_new)
+        if (k) return 1;
     return 0;
 }
 

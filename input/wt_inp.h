@@ -1,6 +1,12 @@
-// Input devices: the keyboard, the mouse and one game pad read once per game
-// step into three byte arrays, and their acquisition as the window gains or
+// Input devices: the keyboard, the mouse and one game pad read once per frame
+// into three byte arrays, and their acquisition as the window gains or
 // loses the user's attention.
+//
+// Keys and buttons are taken from their events as well as their state: a
+// press that began and ended between two polls still shows in the next poll
+// (its byte held for that poll), and each byte carries a new-press flag, set
+// in the one poll that delivers its press. Several presses between two polls
+// are delivered one a poll, so every press counts once.
 //
 // Keyboard: 256 bytes by PC scan code (set 1, extended keys + 128: Up 200,
 // Down 208, Left 203, Right 205, Right Control 157), 0x80 while held.
@@ -36,6 +42,22 @@ int wt_inp_poll();
 // The calibration check: 1 when the joystick is usable or absent.
 int wt_inp_check_joystick();
 int wt_inp_any_pressed();
+
+// The presses counted but not yet delivered, at most, for each key or button.
+constexpr int WT_INP_PRESSES_KEPT = 4;
+// One poll of a key or button: adds the `presses` its events counted since
+// the last poll to *queue (at most WT_INP_PRESSES_KEPT) and delivers one:
+// 1 when this poll has a new press of it.
+int wt_inp_take_press(int presses, unsigned char* queue);
+// 1 when the byte of a state array (keyboard, mouse or joystick) had a new
+// press at the last poll: a key or button pressed, a d-pad direction, or a
+// stick, trigger or the mouse leaving its rest. 0 for any other address.
+int wt_inp_is_new(const unsigned char* byte);
+// New presses at the last poll: of a key (scan code), of a pad input
+// (plat_pad_input), of anything at all.
+int wt_inp_key_pressed(int code);
+int wt_inp_pad_pressed(int input);
+int wt_inp_any_new();
 // The joystick byte of a pad input (plat_pad_input), 0 when not pressed.
 unsigned char wt_inp_pad(int input);
 // Reads pad mappings from each file of `paths` that exists (SDL mapping

@@ -174,6 +174,22 @@ void wt_play_update() {
     }
 }
 
+int wt_play_pressed(const unsigned char* owner, int action) {
+    if (!g_players || !owner || action < 0 || action >= WT_PLAY_ACTIONS) return 0;
+    int pressed = 0;
+    wt_list_rewind(g_players);
+    while (wt_list_has_next(g_players)) {
+        auto* p = static_cast<Player*>(wt_list_next(g_players));
+        if (p->owner != owner) continue;
+        for (int s = 0; s < WT_PLAY_SETS; s++) {
+            if (!p->enabled[s]) continue;
+            for (int d = 0; d < kDevices; d++)
+                if (p->ref[action][s][d] && wt_inp_is_new(p->ref[action][s][d])) pressed = 1;
+        }
+    }
+    return pressed;
+}
+
 void wt_play_deinit() {
     if (g_players) {
         while (auto* p = static_cast<Player*>(wt_list_pop_front(g_players)))

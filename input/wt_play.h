@@ -29,6 +29,10 @@ int wt_play_remove(unsigned char* owner);
 int wt_play_setup(unsigned char* owner, int set, int c0, int c1, int c2, int c3, int c4, int c5,
                   int c6, int c7);
 void wt_play_update();
+// 1 when an input of `action` of the player `owner` (0..7, any enabled set)
+// was pressed anew at the last poll of the devices (wt_inp_is_new): a key
+// pressed and let go between two polls counts too. 0 otherwise.
+int wt_play_pressed(const unsigned char* owner, int action);
 void wt_play_deinit();
 // The id of the error module "Player" (-1 before wt_play_init).
 int wt_play_module();

@@ -119,6 +119,9 @@ void plat_events_pump() {
             plat_lparam l =
                 static_cast<plat_lparam>(1u | (static_cast<std::uint32_t>(scan & 0x7F) << 16) |
                                          ((scan & 0x80) ? (1u << 24) : 0u));
+            // A press counts for the game's reads even when it is let go
+            // before the next one (auto-repeats are no new press).
+            if (down && !e.key.repeat) plat_key_press_event(scan);
             post(h, m, vk, l);
             break;
         }
@@ -158,6 +161,10 @@ void plat_events_pump() {
             if (down && e.button.button == SDL_BUTTON_LEFT &&
                 plat_menubar_click(h, e.button.x, e.button.y))
                 break;
+            if (down && e.button.button >= SDL_BUTTON_LEFT && e.button.button <= SDL_BUTTON_RIGHT)
+                plat_mouse_press_event(e.button.button == SDL_BUTTON_LEFT    ? 0
+                                       : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                             : 2);
             if (m)
                 post(h, m, 0,
                      plat_make_lparam(e.button.x,

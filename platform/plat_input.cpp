@@ -1,8 +1,13 @@
 // Platform layer: relative mouse mode and game pads on SDL game controllers.
-// Owns the list of open pads in the order they were attached.
+// Owns the list of open pads in the order they were attached, and the
+// presses of the current pad's buttons counted since they were last read.
 #include "platform/plat_input.h"
 
+#include "platform/plat_msg.h"
+
 #include <SDL.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@ bool g_relative = false;
 bool g_simulating = false;
 bool g_sim_present = false;
 plat_pad_state g_sim{};
+unsigned char g_pad_presses[PLAT_PAD_INPUTS];
 
 bool is_open(SDL_JoystickID id) {
     for (const Pad& p : g_pads)
@@ -28,9 +34,38 @@ bool is_open(SDL_JoystickID id) {
     return false;
 }
 
+// The events that carry a pad's buttons: the joystick's own, which SDL turns
+// into the game controller's.
+const Uint32 kButtonEvents[] = {SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP,
+                                SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP};
+
+// Reads the pads. Pad events are off between reads (SDL would otherwise poll
+// the pads every millisecond while the program waits for messages); here
+// they are on while the devices' queued input is read, so that a button
+// pressed and let go since the last read is counted as the press it was.
+void update_counting_presses() {
+    const SDL_JoystickID current = g_pads.empty() ? -1 : g_pads.back().id;
+    for (Uint32 t : kButtonEvents)
+        SDL_EventState(t, SDL_ENABLE);
+    SDL_GameControllerUpdate();
+    SDL_Event events[16];
+    int n;
+    while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_CONTROLLERBUTTONDOWN,
+                               SDL_CONTROLLERBUTTONDOWN)) > 0)
+        for (int i = 0; i < n; i++) {
+            const int b = events[i].cbutton.button;
+            if (events[i].cbutton.which == current && b >= 0 && b <= PLAT_PAD_DPAD_RIGHT &&
+                g_pad_presses[b] < PLAT_PRESSES_MAX)
+                g_pad_presses[b]++;
+        }
+    // Turning them off again drops the rest.
+    for (Uint32 t : kButtonEvents)
+        SDL_EventState(t, SDL_IGNORE);
+}
+
 // Opens pads not seen before and closes the ones unplugged.
 void refresh() {
-    SDL_GameControllerUpdate();
+    update_counting_presses();
     for (size_t i = 0; i < g_pads.size();) {
         if (!SDL_GameControllerGetAttached(g_pads[i].controller)) {
             SDL_GameControllerClose(g_pads[i].controller);
@@ -88,6 +123,7 @@ void plat_pad_shutdown() {
     for (const Pad& p : g_pads)
         SDL_GameControllerClose(p.controller);
     g_pads.clear();
+    std::memset(g_pad_presses, 0, sizeof g_pad_presses);
     if (g_pads_ready) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     g_pads_ready = false;
 }
@@ -131,6 +167,16 @@ int plat_pad_poll(plat_pad_state* out) {
         out->input[PLAT_PAD_RIGHT_RIGHT] = half_travel(rx);
     }
     return 1;
+}
+
+void plat_pad_presses(unsigned char presses[PLAT_PAD_INPUTS]) {
+    if (presses) std::memcpy(presses, g_pad_presses, sizeof g_pad_presses);
+    std::memset(g_pad_presses, 0, sizeof g_pad_presses);
+}
+
+void plat_pad_simulate_press(int input) {
+    if (input >= 0 && input <= PLAT_PAD_DPAD_RIGHT && g_pad_presses[input] < PLAT_PRESSES_MAX)
+        g_pad_presses[input]++;
 }
 
 int plat_pad_count() {

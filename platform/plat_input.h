@@ -47,6 +47,12 @@ void plat_pad_shutdown();
 // pad. Returns 1 and fills *out when there is one, else 0.
 int plat_pad_poll(plat_pad_state* out);
 
+// Presses of the current pad's buttons (A .. DPAD_RIGHT; the other inputs
+// stay 0) counted from its events since the last call, at most
+// PLAT_PRESSES_MAX each: a button pressed and let go between two polls is
+// held in neither, but counted here. The counts restart at 0.
+void plat_pad_presses(unsigned char presses[PLAT_PAD_INPUTS]);
+
 // Number of pads open.
 int plat_pad_count();
 // Pads opened or closed so far: grows by one at each change of the set.
@@ -66,8 +72,10 @@ int plat_pad_add_mappings(const char* path);
 int plat_pad_rumble(int low, int high, int ms);
 
 // Tests: while `on`, plat_pad_poll reports *state (or no pad for null)
-// instead of the real pads.
+// instead of the real pads; plat_pad_simulate_press counts a press of a
+// button as its events would.
 void plat_pad_simulate(int on, const plat_pad_state* state);
+void plat_pad_simulate_press(int input);
 
 // Tests: a virtual pad that SDL handles like a plugged-in game controller
 // (standard layout). Attach returns its handle (>= 0), or -1.

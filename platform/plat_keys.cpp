@@ -2,7 +2,8 @@
 //
 // Owns the mapping of SDL key positions to PC scan codes and of SDL keys to
 // virtual keys, the keys and scan codes simulated by headless runs and
-// tests, and the pointer motion summed between two reads.
+// tests, the pointer motion summed between two reads, and the presses of
+// keys and mouse buttons counted from the events between two reads.
 #include "platform/plat_window_internal.h"
 
 #include <SDL.h>
@@ -14,6 +15,12 @@ namespace {
 unsigned char g_sim_keys[256];
 unsigned char g_sim_scans[256];
 int g_mouse_dx = 0, g_mouse_dy = 0;
+unsigned char g_key_presses[256];
+unsigned char g_mouse_presses[3];
+
+void count(unsigned char& c) {
+    if (c < PLAT_PRESSES_MAX) ++c;
+}
 
 // PC scan code (set 1; 0x80 added for extended keys) of an SDL key position.
 int scan_of(SDL_Scancode s) {
@@ -262,9 +269,29 @@ void plat_mouse_add_motion(int dx, int dy) {
     g_mouse_dy += dy;
 }
 
+void plat_key_press_event(int code) {
+    if (code > 0 && code < 256) count(g_key_presses[code]);
+}
+
+void plat_mouse_press_event(int button) {
+    if (button >= 0 && button < 3) count(g_mouse_presses[button]);
+}
+
+void plat_keyboard_presses(unsigned char presses[256]) {
+    if (presses) std::memcpy(presses, g_key_presses, sizeof g_key_presses);
+    std::memset(g_key_presses, 0, sizeof g_key_presses);
+}
+
+void plat_mouse_presses(unsigned char presses[3]) {
+    if (presses) std::memcpy(presses, g_mouse_presses, sizeof g_mouse_presses);
+    std::memset(g_mouse_presses, 0, sizeof g_mouse_presses);
+}
+
 void plat_keys_reset() {
     std::memset(g_sim_keys, 0, sizeof g_sim_keys);
     std::memset(g_sim_scans, 0, sizeof g_sim_scans);
+    std::memset(g_key_presses, 0, sizeof g_key_presses);
+    std::memset(g_mouse_presses, 0, sizeof g_mouse_presses);
     g_mouse_dx = g_mouse_dy = 0;
 }
 
@@ -303,7 +330,9 @@ void plat_key_simulate(std::uint32_t vk, int down) {
 }
 
 void plat_key_simulate_scan(int code, int down) {
-    if (code >= 0 && code < 256) g_sim_scans[code] = down ? 0x80 : 0;
+    if (code < 0 || code >= 256) return;
+    if (down && !g_sim_scans[code]) plat_key_press_event(code);
+    g_sim_scans[code] = down ? 0x80 : 0;
 }
 
 int plat_keyboard_state(unsigned char state[256]) {

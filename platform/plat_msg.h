@@ -235,7 +235,17 @@ void plat_key_simulate(std::uint32_t vk, int down);
 // is held, else 0. Returns 1, or 0 without a keyboard (headless: only the
 // codes set by plat_key_simulate_scan are held).
 int plat_keyboard_state(unsigned char state[256]);
+// Simulated keys go down and up as real ones do: going down counts a press.
 void plat_key_simulate_scan(int code, int down);
+
+// Presses taken from the key events since the last call, by scan code (a
+// count each, at most PLAT_PRESSES_MAX): a key pressed and let go between two
+// reads of the state is held in neither, but counted here. Key repeats and
+// keys a menu bar or panel took do not count. The counts restart at 0.
+constexpr int PLAT_PRESSES_MAX = 15;
+void plat_keyboard_presses(unsigned char presses[256]);
+// The same for the mouse buttons: 0 left, 1 right, 2 middle.
+void plat_mouse_presses(unsigned char presses[3]);
 
 // Mouse: the pointer's position in the client area of the window under it,
 // the buttons held (bit 0 left, bit 1 right, bit 2 middle), and the motion

@@ -60,6 +60,10 @@ int plat_scan_of_sdl(int scancode);
 std::uint32_t plat_vk_of_sdl(std::int32_t keycode);
 // Adds pointer motion reported by an event.
 void plat_mouse_add_motion(int dx, int dy);
+// A key (PC scan code) or mouse button (0 left, 1 right, 2 middle) went down
+// in an event meant for the window: counted until the next read of presses.
+void plat_key_press_event(int code);
+void plat_mouse_press_event(int button);
 // Forgets simulated keys and motion (shutdown).
 void plat_keys_reset();
 

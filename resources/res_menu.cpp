@@ -12,7 +12,7 @@ struct menu_texts {
     const char* display[8];  // menu, low, high, full screen, 16-bit, standard size, resolution,
                              // vertical sync
     const char* sound[7];    // menu, music, effects, quality, low, medium, high
-    const char* help[3];     // menu, topics, about (null menu: no Help menu)
+    const char* help[3];     // menu, topics, about
 };
 
 const menu_texts kTexts[] = {
@@ -21,7 +21,7 @@ const menu_texts kTexts[] = {
      {"Display", "Full screen, low resolution", "Full screen, high resolution", "Full screen",
       "16-bit colour (faster)", "Standard size", "Change resolution", "Vertical sync"},
      {"Sound", "Digital music", "Sound effects", "Music quality", "Low", "Medium", "High"},
-     {nullptr, nullptr, nullptr}},
+     {"Help", "Help topics", "About"}},
     {2,
      {"Jeu", "Langue", "Retour au jeu", "Quitter", "Commandes…"},
      {"Affichage", "Plein écran, basse résolution", "Plein écran, haute résolution",
@@ -131,12 +131,10 @@ void build(const menu_texts& m, std::vector<res_menu_entry>& v) {
     add(v, RES_MENU_END);
     add(v, RES_MENU_END);
 
-    if (m.help[0]) {
-        add(v, RES_MENU_POPUP, 0, m.help[0]);
-        add(v, RES_MENU_ITEM, 41001, m.help[1], "F1");
-        add(v, RES_MENU_ITEM, 41002, m.help[2]);
-        add(v, RES_MENU_END);
-    }
+    add(v, RES_MENU_POPUP, 0, m.help[0]);
+    add(v, RES_MENU_ITEM, 41001, m.help[1], "F1");
+    add(v, RES_MENU_ITEM, 41002, m.help[2]);
+    add(v, RES_MENU_END);
 }
 
 bool is_main_menu(const char* name) {

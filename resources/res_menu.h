@@ -1,7 +1,7 @@
 // The program's menu bar resources: one copy of the menu bar "KWENDO" per
 // language, stored under the language identifier (n << 10) | n for language
-// numbers 1 to 6. The copies differ only in their texts; language 1's has no
-// Help menu.
+// numbers 1 to 6. The copies differ only in their texts: every language has
+// the Help menu, since every language has a manual.
 //
 // A menu template is a flat list: a popup entry opens a submenu whose
 // entries follow until the matching end entry.

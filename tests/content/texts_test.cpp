@@ -152,13 +152,13 @@ TEST(HighScores, ALineForEveryMissionWithinTheScreen) {
     }
 }
 
-TEST_F(GameTexts, TwelveMessagesAndTheLanguageFile) {
+TEST_F(GameTexts, ThirteenMessagesAndTheLanguageFile) {
     for (const LanguageInfo& l : languages()) {
         const TextFile* f = file(std::string("DATA\\MSG_") + l.abbreviation + ".TXT");
         ASSERT_NE(f, nullptr);
         auto msgs = parse(f->text);
-        EXPECT_EQ(msgs["Messages"]["NbMessages"], "12");
-        for (int n = 1; n <= 12; ++n) {
+        EXPECT_EQ(msgs["Messages"]["NbMessages"], "13");
+        for (int n = 1; n <= 13; ++n) {
             char key[16];
             std::snprintf(key, sizeof key, "Message_%02d", n);
             const std::string section = msgs["Messages"][key];
@@ -168,6 +168,8 @@ TEST_F(GameTexts, TwelveMessagesAndTheLanguageFile) {
         EXPECT_NE(msgs["Msg 06"]["Format"].find("%d"), std::string::npos);
         EXPECT_NE(msgs["Msg 07"]["Format"].find("%d"), std::string::npos);
         EXPECT_EQ(msgs["Msg 10"]["Format"], "%s");
+        // The briefing begins a mission; the closing messages only go on.
+        EXPECT_NE(msgs["Msg 12"]["Text"], msgs["Msg 13"]["Text"]) << l.abbreviation;
     }
     const TextFile* lng = file("DATA\\LANGUAGE.TXT");
     ASSERT_NE(lng, nullptr);

@@ -200,7 +200,7 @@ TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
         if (lang > 0) send(WM_COMMAND, static_cast<plat_wparam>(50300 + lang));
         plat_hmenu b = bar();
         ASSERT_TRUE(b);
-        EXPECT_EQ(plat_menu_count(b), lang == 0 ? 3 : 4); // language 1 has no Help menu
+        EXPECT_EQ(plat_menu_count(b), 4);
         EXPECT_STREQ(plat_menu_text(b, 0, MF_BYPOSITION), game_titles[lang]);
         plat_hmenu game = plat_menu_sub(b, 0);
         EXPECT_EQ(ids(game), (std::vector<long>{0, 40004, 40006, 0, 40005}));
@@ -218,9 +218,8 @@ TEST_F(MenuBar, EachLanguageHasTheSameItemsInItsOwnWords) {
         plat_hmenu sound = plat_menu_sub(b, 2);
         EXPECT_EQ(ids(sound), (std::vector<long>{51001, 51002, 0, 0}));
         EXPECT_EQ(ids(plat_menu_sub(sound, 3)), (std::vector<long>{51003, 51004, 51005}));
-        if (lang > 0) {
-            EXPECT_EQ(ids(plat_menu_sub(b, 3)), (std::vector<long>{41001, 41002}));
-        }
+        // Help, in every language: each has a manual.
+        EXPECT_EQ(ids(plat_menu_sub(b, 3)), (std::vector<long>{41001, 41002}));
         // The Language submenu lists every language, the current one checked.
         plat_hmenu langs = plat_menu_sub(game, 0);
         ASSERT_EQ(plat_menu_count(langs), 6);

@@ -311,7 +311,7 @@ TEST_P(ScreenLayout, EveryTextLiesWhereItBelongs) {
         ASSERT_EQ(levels_information_loaded(), 1) << lang;
         menus();
         for (int level : briefing_levels()) {
-            briefing(level, 12); // waiting for the space bar
+            briefing(level, MESSAGE_PRESS_SPACE); // waiting for the space bar
             briefing(level, 1);  // the frame shown while the level loads
         }
         messages({1});           // loading a picture, a movie or a demo
@@ -319,7 +319,7 @@ TEST_P(ScreenLayout, EveryTextLiesWhereItBelongs) {
         credits();               // the credits demo, under the attract labels
         for (int keys : {2, 3, 7})
             messages({keys, 9}); // a keys message while paused
-        messages({8, 12, 3});    // the last mission won
+        messages({8, 13, 3});    // the last mission won
     }
     std::string list;
     for (size_t i = 0; i < faults.size() && i < 60; ++i)

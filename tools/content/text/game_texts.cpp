@@ -4,6 +4,7 @@
 #include "tools/content/text/game_texts.h"
 
 #include "app/game_menus.h"
+#include "app/messages.h"
 #include "app/records.h"
 
 #include "tools/content/attract/attract.h"
@@ -78,6 +79,7 @@ const std::map<std::string, Tr>& words() {
         {"m_paused", {"Paused", "Pause", "Pause", "Pausa", "Pausa", "Pausa"}},
         {"m_recording", {"Recording a demo", "Enregistrement d'une démo", "Demo wird aufgenommen", "Grabando una demo", "Registrazione demo", "A gravar uma demo"}},
         {"m_space", {"Press the space bar to begin", "Espace pour commencer", "Leertaste zum Starten", "Pulsa espacio para empezar", "Premi spazio per iniziare", "Prime espaço para começar"}},
+        {"m_go_on", {"Press the space bar to go on", "Espace pour continuer", "Weiter mit der Leertaste", "Pulsa espacio para continuar", "Premi spazio per continuare", "Prime espaço para continuar"}},
     };
     return w;
 }
@@ -312,7 +314,7 @@ struct Message {
 };
 
 std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
-    const Message table[12] = {
+    const Message table[MESSAGE_COUNT] = {
         {"m_loading", nullptr, nullptr, 210, 20, 0}, // below the briefing's goal panel
         {"m_one_key", nullptr, nullptr, 196, 16, 0},
         {"m_all_keys", nullptr, nullptr, 196, 16, 0},
@@ -325,16 +327,18 @@ std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
         {"mission", "%s", nullptr, 36, 24, 0}, // a level's name: the screen's width
         {"m_recording", nullptr, nullptr, 220, 12, 0},
         {"m_space", nullptr, nullptr, 224, 12, 0},
+        {"m_go_on", nullptr, nullptr, 224, 12, 0}, // below the closing messages
     };
+    static_assert(MESSAGE_PRESS_SPACE == 12 && MESSAGE_GO_ON == 13, "the table's order");
     std::vector<TextSection> out;
-    TextSection head{"Messages", {{"NbMessages", "12"}}};
-    for (int n = 1; n <= 12; ++n) {
+    TextSection head{"Messages", {{"NbMessages", std::to_string(MESSAGE_COUNT)}}};
+    for (int n = 1; n <= MESSAGE_COUNT; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "Msg %02d", n);
         head.keys.emplace_back(key2("Message", n), name);
     }
     out.push_back(head);
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= MESSAGE_COUNT; ++n) {
         const Message& m = table[n - 1];
         const std::string t = word(m.text, lang);
         std::string f, shown = t;
