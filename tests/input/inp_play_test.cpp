@@ -167,6 +167,110 @@ TEST_F(InputTest, AKeyHeldWhenTheDevicesAreAcquiredCountsOnlyAfterItWasLetGo) {
     EXPECT_EQ(wt_inp_key(1), 0x80);
 }
 
+TEST_F(InputTest, APressIsDeliveredOncePerPollAndNoneIsLostOrKeptBeyondTheCap) {
+    const struct {
+        int waiting, presses;
+        int delivered, left;
+    } table[] = {
+        {0, 0, 0, 0}, {0, 1, 1, 0}, {0, 2, 1, 1}, {1, 0, 1, 0},
+        {2, 3, 1, WT_INP_PRESSES_KEPT - 1}, {0, 200, 1, WT_INP_PRESSES_KEPT - 1},
+    };
+    for (auto c : table) {
+        unsigned char queue = static_cast<unsigned char>(c.waiting);
+        EXPECT_EQ(wt_inp_take_press(c.presses, &queue), c.delivered) << c.waiting << "+" << c.presses;
+        EXPECT_EQ(queue, c.left) << c.waiting << "+" << c.presses;
+    }
+    EXPECT_EQ(wt_inp_take_press(1, nullptr), 0);
+}
+
+TEST_F(InputTest, ATapBetweenTwoPollsIsSeenByTheNextOneAndCountsOnce) {
+    ASSERT_EQ(wt_play_add(actions), 1);
+    // Return tapped twice and Space once, all let go before the poll.
+    for (int tap = 0; tap < 2; tap++) {
+        plat_key_simulate_scan(28, 1);
+        plat_key_simulate_scan(28, 0);
+    }
+    plat_key_simulate_scan(57, 1);
+    plat_key_simulate_scan(57, 0);
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(wt_inp_key(28), 0x80);
+    EXPECT_EQ(wt_inp_key_pressed(28), 1);
+    EXPECT_EQ(actions[6], 0x80);
+    EXPECT_EQ(wt_play_pressed(actions, 6), 1);
+    EXPECT_EQ(wt_play_pressed(actions, 7), 1);
+    EXPECT_EQ(wt_inp_any_new(), 1);
+    // The second tap of Return in the next poll, then nothing.
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(wt_inp_key_pressed(28), 1);
+    EXPECT_EQ(wt_inp_key_pressed(57), 0);
+    EXPECT_EQ(actions[6], 0);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_key(28), 0);
+    EXPECT_EQ(wt_inp_any_new(), 0);
+
+    // Held across polls: one new press, then only held; let go and pressed
+    // again between two polls: a new press though it was held at both.
+    plat_key_simulate_scan(200, 1);
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(wt_play_pressed(actions, 0), 1);
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(actions[0], 0x80);
+    EXPECT_EQ(wt_play_pressed(actions, 0), 0);
+    plat_key_simulate_scan(200, 0);
+    plat_key_simulate_scan(200, 1);
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(wt_play_pressed(actions, 0), 1);
+    EXPECT_EQ(wt_play_pressed(actions, 8), 0);
+    EXPECT_EQ(wt_play_pressed(nullptr, 0), 0);
+}
+
+TEST_F(InputTest, PressesMadeWhileReleasedDoNotReachTheGame) {
+    wt_inp_acquire(0);
+    plat_key_simulate_scan(28, 1);
+    plat_key_simulate_scan(28, 0);
+    plat_pad_simulate_press(PLAT_PAD_A);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_any_new(), 0);
+    wt_inp_acquire(1);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_key(28), 0);
+    EXPECT_EQ(wt_inp_any_new(), 0);
+}
+
+TEST_F(InputTest, APadButtonTappedBetweenPollsShowsOnItsBytesOnce) {
+    ASSERT_EQ(wt_play_add(actions), 1);
+    pad(0, 0); // a pad at rest
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_any_new(), 0);
+    plat_pad_simulate_press(PLAT_PAD_A);
+    plat_pad_simulate_press(PLAT_PAD_DPAD_LEFT);
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(wt_inp_pad(PLAT_PAD_A), 128);
+    EXPECT_EQ(wt_inp_pad_pressed(PLAT_PAD_A), 1);
+    EXPECT_EQ(wt_inp_joystick()[6], 128); // button 1: action 6
+    EXPECT_EQ(wt_play_pressed(actions, 6), 1);
+    EXPECT_EQ(wt_inp_joystick()[2], 32); // the d-pad's left: action 2
+    EXPECT_EQ(wt_play_pressed(actions, 2), 1);
+    wt_inp_poll();
+    wt_play_update();
+    EXPECT_EQ(wt_inp_pad(PLAT_PAD_A), 0);
+    EXPECT_EQ(wt_play_pressed(actions, 6), 0);
+    // A stick pushed is new in the poll that finds it pushed, not after.
+    pad(-32768, 0);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_is_new(wt_inp_joystick() + 2), 1);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_is_new(wt_inp_joystick() + 2), 0);
+    const unsigned char elsewhere = 0;
+    EXPECT_EQ(wt_inp_is_new(&elsewhere), 0);
+}
+
 TEST_F(InputTest, ControlSetsAndTheFirstNonZeroSetWins) {
     ASSERT_EQ(wt_play_add(actions), 1);
     unsigned char second[8] = {};
@@ -235,6 +339,19 @@ TEST_F(InputTest, PadsPluggedInAndOutWhileRunning) {
     EXPECT_EQ(wt_inp_poll(), 1);
     EXPECT_EQ(wt_inp_joystick()[2], 32);
     EXPECT_EQ(wt_inp_joystick()[6], 128);
+
+    // A press of the current pad is counted from its events, once.
+    unsigned char presses[PLAT_PAD_INPUTS];
+    plat_pad_presses(nullptr);
+    plat_pad_virtual_input(first, PLAT_PAD_B, 1);
+    EXPECT_EQ(plat_pad_poll(nullptr), 1);
+    plat_pad_virtual_input(first, PLAT_PAD_B, 0);
+    EXPECT_EQ(plat_pad_poll(nullptr), 1);
+    plat_pad_presses(presses);
+    EXPECT_EQ(presses[PLAT_PAD_B], 1);
+    EXPECT_EQ(presses[PLAT_PAD_A], 0);
+    plat_pad_presses(presses);
+    EXPECT_EQ(presses[PLAT_PAD_B], 0);
 
     const int second = plat_pad_virtual_attach(); // the last attached is used
     ASSERT_GE(second, 0);

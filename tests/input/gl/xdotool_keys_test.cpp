@@ -103,6 +103,18 @@ TEST_F(XdotoolInput, KeysLandOnTheirCodesAndMotionOnDirections) {
         EXPECT_EQ(wt_inp_key(k.code), 0);
     }
 
+    // A tap of 10 ms between two polls: let go before the poll, it is still
+    // seen there, once; a press it counts but no key is held after it.
+    wt_inp_poll();
+    ASSERT_EQ(std::system("xdotool keydown Return sleep 0.01 keyup Return"), 0);
+    pump(80);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_key(28), 0x80);
+    EXPECT_EQ(wt_inp_key_pressed(28), 1);
+    wt_inp_poll();
+    EXPECT_EQ(wt_inp_key(28), 0);
+    EXPECT_EQ(wt_inp_key_pressed(28), 0);
+
     // Motion: right beyond the threshold, then up; a small move is ignored.
     wt_inp_poll();
     std::system("xdotool mousemove_relative -- 60 0");
