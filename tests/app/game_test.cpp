@@ -610,6 +610,117 @@ TEST_F(GameFlow, ControlsFollowWhetherTheMenuIsShown) {
 // A pad SDL takes for a plugged-in game controller walks the menus as the
 // main loop does: devices read, the player's actions, the keyboard vector,
 // then the frame.
+// Keys through the devices as the main loop reads them, once a frame: a key
+// held across frames, taps let go before the frame that reads them.
+class KeyedFlow : public GameFlow {
+  protected:
+    void SetUp() override {
+        GameFlow::SetUp();
+        plat_init(PLAT_HEADLESS);
+        ASSERT_EQ(wt_inp_init(&inp), 1);
+        ASSERT_EQ(wt_play_init(&play_config), 1);
+        ASSERT_EQ(wt_play_add(actions), 1);
+        wt_controls_reset();
+        controls_for_menu();
+    }
+    void TearDown() override {
+        for (int c = 0; c < 256; c++)
+            plat_key_simulate_scan(c, 0);
+        wt_play_deinit();
+        wt_inp_deinit();
+        plat_shutdown();
+        GameFlow::TearDown();
+    }
+    void frame() {
+        wt_inp_poll();
+        wt_play_update();
+        actions_to_keyboard(gen_keyboard_vector, actions, 1);
+        frames(1);
+    }
+    void tap(int code) {
+        plat_key_simulate_scan(code, 1);
+        plat_key_simulate_scan(code, 0);
+    }
+    static constexpr int kReturn = 28, kSpace = 57;
+    wt_inp_config inp{0, 0};
+    wt_play_config play_config{0};
+};
+
+TEST_F(KeyedFlow, AReturnHeldAtTheAttractModeOpensTheMainMenuAndNothingMore) {
+    frame();
+    ASSERT_EQ(shown(), 0);
+    plat_key_simulate_scan(kReturn, 1);
+    for (int i = 0; i < 4; i++) {
+        frame();
+        g_clock += 200; // a slow frame rate: the menu's delay is long over
+    }
+    plat_key_simulate_scan(kReturn, 0);
+    frame();
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(game_current_menu(), 0);
+    EXPECT_EQ(effects(), std::vector<int>{3});
+}
+
+TEST_F(KeyedFlow, EveryTapCountsOnceEachOnTheScreenShownWhenItIsRead) {
+    tap(kReturn);
+    frame(); // shows the main menu
+    ASSERT_EQ(shown(), 1);
+    game_menu(0)->current = 0;
+    // Two taps before one frame: the first chooses Game Setup (1002), the
+    // second waits for the next frame and chooses on Game Setup's own line
+    // (its last: Options, 1005).
+    tap(kReturn);
+    tap(kReturn);
+    frame();
+    EXPECT_EQ(game_current_menu(), 1);
+    frame();
+    EXPECT_EQ(game_current_menu(), 2);
+    frame();
+    EXPECT_EQ(game_current_menu(), 2);
+    EXPECT_EQ(effects(), (std::vector<int>{3, 1, 1}));
+}
+
+TEST_F(KeyedFlow, ReturnChoosesOnTheRestartMenuAndTheBriefingWaitsForANewSpace) {
+    play(1);
+    frame();
+    player.dying = 1;
+    player.dying_delay = 0;
+    player.dead = 1;
+    frame();
+    ASSERT_EQ(game_current_menu(), 7);
+    ASSERT_EQ(shown(), 1);
+    // Return chooses the mission line (12004): the mission starts again.
+    game_menu(7)->current = 2;
+    prefs().mission_level = 1;
+    tap(kReturn);
+    frame();
+    ASSERT_EQ(in_game, 1);
+    EXPECT_EQ(briefing_wait, 1);
+
+    // Back on the Restart menu, the space bar chooses it; still held, it does
+    // not also begin the mission.
+    player.dying = 1;
+    player.dying_delay = 0;
+    player.dead = 1;
+    briefing_wait = 0;
+    game_running = 1;
+    frame();
+    ASSERT_EQ(game_current_menu(), 7);
+    game_menu(7)->current = 2;
+    plat_key_simulate_scan(kSpace, 1);
+    frame();
+    ASSERT_EQ(briefing_wait, 1);
+    for (int i = 0; i < 3; i++) frame();
+    EXPECT_EQ(briefing_wait, 1);
+    plat_key_simulate_scan(kSpace, 0);
+    frame();
+    EXPECT_EQ(briefing_wait, 1);
+    tap(kSpace); // a new press, let go before the frame reads it
+    frame();
+    EXPECT_EQ(briefing_wait, 0);
+    EXPECT_EQ(game_running, 1);
+}
+
 TEST_F(GameFlow, APadMovesThroughTheMenusGoesBackAndStartsAMission) {
     plat_init(PLAT_HEADLESS);
     wt_inp_config inp{0, 0};
@@ -630,8 +741,7 @@ TEST_F(GameFlow, APadMovesThroughTheMenusGoesBackAndStartsAMission) {
     auto press = [&](int input) {
         for (int held : {1, 0}) {
             if (input >= 0) plat_pad_virtual_input(pad, input, held);
-            wt_inp_poll();
-            wt_inp_poll(); // the virtual pad's state shows from the second read
+            wt_inp_poll(); // as a frame does: once
             wt_play_update();
             actions_to_keyboard(gen_keyboard_vector, actions, 1);
             frames(1);
