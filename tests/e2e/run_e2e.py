@@ -874,7 +874,90 @@ def case_controls(args):
         again.press("j", field_is(air=1), "the player in the air after J", 4, hold=0.2)
 
 
+# Case: every press counts, once, at 5 frames a second (a frame every 200 ms,
+# far longer than a tap). A Return held at the attract mode, 350 ms beyond the
+# frame that shows the main menu, opens the main menu and nothing more; single taps of 10 ms each walk on, one screen a
+# tap; after a death (mission 1 fed a script that dies), Return on "Try
+# again" and then a space bar held on it leave the briefing on the screen.
+SLOW_DISPLAY = dict(MaxFPS=5, Fullscreen=0, WindowPosition="0,0,320,240")
+TAP = 0.01
+
+
+def case_presses(args):
+    with harness.Session("presses") as s:
+        keys = os.path.join(s.root, "keys")
+        os.makedirs(keys)
+        shutil.copyfile(os.path.join(args.scripts, "mission1_death.keys"),
+                        os.path.join(keys, "mission1_win.keys"))
+        env = dict(test_clock_env(10), KWENDO_TEST_KEYS=keys)
+        game = s.game(args.kwendo, args.game, env=env)
+        write_preferences(game, display=SLOW_DISPLAY)
+        started(game)
+        t = game.trace
+        d = s.desktop
+
+        def settle():
+            """Waits until the trace has a line written 1.2 s (six frames)
+            from now: every frame that could act on a key let go by now has
+            been traced then."""
+            at = game.program_ms() + 1200
+            t.wait(lambda l: float(l["t_ms"]) >= at, 3, "a line 1.2 s later", since=t.count())
+
+        def one_tap(key, pred, what):
+            """One tap of TAP seconds, never repeated: it must do what it is for."""
+            game.wait_window_active()
+            since = t.count()
+            d.tap(key, TAP)
+            line = t.wait(pred, 10, what + " after one tap of %s" % key, since=since)
+            found = t.found_at
+            settle()
+            return line, t.lines()[found:], found
+
+        game.trace.wait(field_is(menu=0, shown=0), 10, "the attract mode")
+        game.wait_window_active()
+        since = t.count()
+        # Held on for 350 ms after the frame that opened the main menu: the
+        # frames of that time see it held.
+        d.key_down("Return")
+        try:
+            t.wait(field_is(menu=0, shown=1), 10, "the main menu after Return", since=since)
+            time.sleep(0.35)
+        finally:
+            d.key_up("Return")
+        settle()
+        after = t.lines()[since:]
+        check(all(l["menu"] == "0" for l in after),
+              "Return held did more than open the main menu: %r"
+              % sorted({(l["menu"], l["shown"]) for l in after}))
+
+        walk = [("Return", dict(menu=10, shown=1), "the characters menu"),
+                ("Return", dict(menu=8, shown=1), "the missions menu"),
+                ("Return", dict(briefing=1, level=1), "the briefing")]
+        for key, want, what in walk:
+            line, lines, _ = one_tap(key, field_is(**want), what)
+            check(all(l["menu"] == line["menu"] and l["briefing"] == line["briefing"]
+                      for l in lines),
+                  "one tap of %s did more than open %s" % (key, what))
+        _, _, begun = one_tap("space", field_is(running=1), "the running mission")
+
+        for key, hold in (("Return", TAP), ("space", 0.3)):
+            t.wait(field_is(menu=7, shown=1), 30, "the Restart menu after the death",
+                   since=begun)
+            game.wait_window_active()
+            since = t.count()
+            d.tap(key, hold)
+            t.wait(field_is(briefing=1, level=1), 10,
+                   "the briefing after %s on Try again" % key, since=since)
+            settle()
+            last = t.last()
+            check(last["briefing"] == "1" and last["running"] == "0",
+                  "%s on Try again did not leave the briefing on the screen: %r" % (key, last))
+            _, _, begun = one_tap("space", field_is(running=1), "the mission begun")
+        check_clean_exit(game, "presses")
+
+
 CASES = {
+    "presses": case_presses,
     "controls": case_controls,
     "startup": case_startup,
     "play": case_play,
