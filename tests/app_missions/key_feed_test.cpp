@@ -131,11 +131,14 @@ class KeyFeed : public ::testing::Test {
         for (int i = 0; i < 17; i++) game_random();
     }
     // The player picks mission 1 in the Missions menu and leaves its briefing
-    // with the space bar, which stays down.
+    // with a new press of the space bar, which stays down.
     static void start_mission_one(int gender) {
         pref_gender = gender;
         prefs().mission_level = 1;
         game_menu_command(12004, MENU_SELECT, 0);
+        ASSERT_EQ(briefing_wait, 1);
+        gen_keyboard_vector[57] = 0;
+        game_frame();
         ASSERT_EQ(briefing_wait, 1);
         gen_keyboard_vector[57] = 1;
         game_frame();
