@@ -435,11 +435,10 @@ class Game:
         """Presses a key (as a menu key when menu is set) and returns the
         first trace line written after the press for which pred holds.
 
-        The game reads the keys' state once a frame, and only while its
-        window is active; on a busy machine frames may come further apart
-        than a key is held, and the press is lost. So the key is pressed
-        only once the trace shows the window active, and pressed again when
-        it changed nothing: that is known once the trace has a line written
+        The game takes keys only while its window is active (a press
+        between two frames still counts), and a window may lose the focus
+        on a busy desktop. So the key is pressed only once the trace shows
+        the window active, and pressed again when it changed nothing: that is known once the trace has a line written
         after the key was let go (there is one a second at least), since
         every frame that could have seen the key has then been traced. A key
         is never pressed again while its effect may still come, so a menu
