@@ -113,6 +113,7 @@ unsigned char g_space_before = 0;
 // menu refused and when.
 int g_repeat = MENU_IDLE, g_retry = MENU_IDLE;
 uint32_t g_repeat_from = 0, g_retry_at = 0;
+int g_screen = -1; // the menu (number * 2 + shown) the last menu input saw
 // Whether the controls were last given for a shown menu (-1: not yet).
 int g_controls_shown = -1;
 
@@ -416,6 +417,11 @@ void read_presses() {
 // follows. Only the four directions repeat while held.
 void menu_input() {
     const uint32_t now = menu_clock();
+    // A held direction or a refused press belongs to the screen where it was
+    // made: another menu, or the menu shown or hidden, drops it.
+    const int screen = game_current_menu() * 2 + current_shown();
+    if (screen != g_screen) g_repeat = g_retry = MENU_IDLE;
+    g_screen = screen;
     // The pad's B goes back in a menu that is shown.
     if (g_press.escape || (current_shown() && wt_inp_pad_pressed(PLAT_PAD_B))) {
         g_retry = MENU_IDLE;
@@ -459,7 +465,7 @@ void menu_input() {
     if (accepted) {
         g_retry = MENU_IDLE;
         play_effect(event == MENU_SELECT ? 1 : 2);
-    } else if (fresh) {
+    } else if (fresh && current_shown()) {
         g_retry = event;
         g_retry_at = now;
     }
@@ -564,7 +570,7 @@ int game_init(wt_bitmap* view) {
     std::memset(g_keys_before, 0, sizeof g_keys_before);
     g_space_before = 0;
     g_repeat = g_retry = MENU_IDLE;
-    g_controls_shown = -1;
+    g_screen = g_controls_shown = -1;
     in_game = game_running = demo_playback = briefing_wait = 0;
     paused = pause_latch = help_shown = 0;
     player.invulnerable = 0;

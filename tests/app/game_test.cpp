@@ -680,6 +680,40 @@ TEST_F(KeyedFlow, EveryTapCountsOnceEachOnTheScreenShownWhenItIsRead) {
     EXPECT_EQ(effects(), (std::vector<int>{3, 1, 1}));
 }
 
+TEST_F(KeyedFlow, APressTooSoonForTheMenuActsALittleLaterAndOnlyOnItsOwnScreen) {
+    for (int n = 0; n < GAME_MENU_COUNT; n++) game_menu(n)->delay = 150;
+    g_clock += 200;
+    tap(kReturn);
+    frame(); // shows the main menu
+    ASSERT_EQ(shown(), 1);
+    game_menu(0)->current = 0;
+    g_clock += 200;
+    tap(kReturn);
+    frame(); // Game Setup opens: its delay starts
+    ASSERT_EQ(game_current_menu(), 1);
+    tap(kReturn);
+    frame(); // 10 ms later: too soon for Game Setup, kept
+    EXPECT_EQ(game_current_menu(), 1);
+    g_clock += 200;
+    frame(); // and taken: its last line, Options (1005)
+    EXPECT_EQ(game_current_menu(), 2);
+
+    // A jump in play is no press for the Restart menu that opens after it.
+    play(1);
+    frame();
+    tap(kSpace);
+    frame();
+    player.dying = 1;
+    player.dying_delay = 0;
+    player.dead = 1;
+    frame();
+    ASSERT_EQ(game_current_menu(), 7);
+    g_clock += 200;
+    frame();
+    EXPECT_EQ(game_current_menu(), 7);
+    EXPECT_EQ(shown(), 1);
+}
+
 TEST_F(KeyedFlow, ReturnChoosesOnTheRestartMenuAndTheBriefingWaitsForANewSpace) {
     play(1);
     frame();
