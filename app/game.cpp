@@ -21,6 +21,7 @@
 #include "app/player.h"
 #include "app/prefs.h"
 #include "app/records.h"
+#include "app/view_camera.h"
 #include "engine/gen_object.h"
 #include "engine/lnd_engine.h"
 #include "engine/lnd_font.h"
@@ -347,7 +348,11 @@ void draw_credits() {
 void game_scene(bool draw) {
     scene_switches();
     if (draw) {
+        // Drawn from the camera kept out of the hills and the scenery; the
+        // rules' camera, part of the game state, is back in place after.
+        const view_camera rules = view_camera_set(view_camera_drawn());
         lnd_render(&game_map);
+        view_camera_set(rules);
         if (demo_recording) lnd_engine_print(-9998, 0.9f, 0.05f, 0.05f, 0.05f, "SAVING_DEMO");
     }
     if (current_shown()) {

@@ -30,6 +30,7 @@ enum class object_kind {
     energy,             // one more energy unit
     full_energy,        // energy back to full
     key,                // a key
+    scenery,            // standing things with a body: barriers, trees, rocks, crates, rafts
 };
 
 struct object_kind_range {
@@ -61,6 +62,7 @@ inline constexpr object_kind_range OBJECT_KINDS[] = {
     {object_kind::energy, 297, 297},
     {object_kind::full_energy, 298, 298},
     {object_kind::key, 299, 299},
+    {object_kind::scenery, 70, 189},
 };
 
 // 1 when the type number is of the kind.

@@ -3,6 +3,8 @@
 // frame blending used when a model object is drawn.
 #pragma once
 
+#include "engine/gen_math.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -113,3 +115,18 @@ void gen_mdl_model_free(mdl_model* model);
 // animation is not one of the model's.
 int gen_mdl_blend_frames(const mdl_model* model, int animation, float phase, int* a, int* b,
                          float* w);
+
+struct gen_object;
+struct gen_object_type;
+
+// The matrix that maps a packed vertex of `model` to a position relative to
+// `object` (of type `type`): the type's rotation, the model's origin and
+// scale, then the object's rotation and scale.
+void gen_mdl_object_matrix(const gen_object* object, const gen_object_type* type,
+                           const mdl_model* model, gen_matrix out);
+// The corners of the box around the frame a model object is drawn with (the
+// first frame of its current animation blend), relative to the object's
+// position: corner i lies at the box's maximum along the model's x when bit 0
+// of i is set, along y for bit 1 and along z for bit 2. 1, or 0 (corners left
+// as they were) when the object is not a model that can be drawn.
+int gen_mdl_object_box(const gen_object* object, float corners[8][3]);

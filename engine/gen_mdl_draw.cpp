@@ -69,18 +69,8 @@ void gen_mdl_draw(const gen_object* object, float camera_x, float camera_y, floa
     }
     mdl_model* model = slot->model;
 
-    // B maps a packed vertex to a position relative to the object.
-    gen_matrix T, O, B;
-    gen_matrix_identity(T);
-    gen_matrix_identity(O);
-    gen_matrix_rotation(T, type.rotation_order, -type.initial_angle_x, -type.initial_angle_y,
-                        -type.initial_angle_z);
-    gen_matrix_translate(T, model->origin[0], model->origin[1], model->origin[2]);
-    gen_matrix_scale(T, model->scale[0], model->scale[1], model->scale[2]);
-    gen_matrix_rotation(O, object->rotation_order, static_cast<float>(-object->angle_x),
-                        static_cast<float>(-object->angle_y), static_cast<float>(-object->angle_z));
-    gen_matrix_scale(O, object->scale_x, object->scale_y, object->scale_z);
-    gen_matrix_multiply(4, O, T, B);
+    gen_matrix B;
+    gen_mdl_object_matrix(object, &type, model, B);
 
     if (object->animation < 0 || object->animation >= model->animation_count) {
         gen_error("gen_mdl_draw: animation out of range %i", object->animation);

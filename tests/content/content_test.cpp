@@ -174,7 +174,7 @@ TEST(ContentModels, AnimationsAreNumberedAsTheGameExpects) {
             EXPECT_LE(f.name.size(), 15u) << m.name;
     }
     auto boy = group(make_models()[0].mdl);
-    const char* order[] = {"walk", "jump", "look",  "stretch", "stand",
+    const char* order[] = {"walk", "jump", "look",  "hips", "stand",
                            "fall", "lie",  "cheer", "wave"};
     for (size_t i = 0; i < 9; i++)
         EXPECT_EQ(boy[i], order[i]);
@@ -190,12 +190,38 @@ TEST(ContentModels, CharacterLoopsAreClosed) {
         ADD_FAILURE() << "no frame " << n;
         return none;
     };
-    for (const char* a : {"walk", "look", "stretch", "cheer", "wave"}) {
+    for (const char* a : {"walk", "look", "hips", "cheer", "wave"}) {
         const auto& f1 = frame(std::string(a) + "1");
         const auto& f9 = frame(std::string(a) + "9");
         ASSERT_EQ(f1.verts.size(), f9.verts.size());
         for (size_t i = 0; i < f1.verts.size(); i++)
             ASSERT_LT(length(f1.verts[i] - f9.verts[i]), 0.01f) << a << " vertex " << i;
+    }
+}
+
+// The poses a character takes standing still (the two idle poses and the
+// rest) keep the arms near the body: a pose with an arm held out shows as a
+// frame much wider than the rest frame.
+TEST(ContentModels, StandingPosesKeepTheArmsIn) {
+    for (const auto& m : make_models()) {
+        if (m.name != "BOY" && m.name != "GIRL") continue;
+        auto width = [](const MdlFrame& f) {
+            float lo = 1e9f, hi = -1e9f;
+            for (const Vec3& v : f.verts) {
+                lo = std::min(lo, v.x);
+                hi = std::max(hi, v.x);
+            }
+            return hi - lo;
+        };
+        float rest = 0;
+        for (const auto& f : m.mdl.frames)
+            if (f.name == "stand1") rest = width(f);
+        ASSERT_GT(rest, 0) << m.name;
+        for (const auto& f : m.mdl.frames) {
+            const bool standing = f.name.rfind("look", 0) == 0 || f.name.rfind("hips", 0) == 0 ||
+                                  f.name.rfind("stand", 0) == 0;
+            if (standing) EXPECT_LT(width(f), 1.45f * rest) << m.name << " " << f.name;
+        }
     }
 }
 

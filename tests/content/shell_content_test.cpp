@@ -1,6 +1,7 @@
 // The shell's data from the content builder: the Application keys, the splash
 // and about box sections of each language, the pictures and the manuals.
 #include "tools/content/shell/shell.h"
+#include "tools/content/shell/help_internal.h"
 
 #include "tools/content/missions/missions.h"
 #include "tools/content/models/model_picture.h"
@@ -159,6 +160,10 @@ TEST(ShellContent, PicturesAndManualsAreWrittenForEveryLanguage) {
         if (std::string(l.abbreviation) != "ENG") {
             EXPECT_NE(html, help_manual("ENG", missions)) << name;
         }
+        // How the arrows move the character, with a picture for each kind
+        // of mission (every picture is checked in the test below).
+        for (const char* move : {help::kMoveFollowing, help::kMoveFixed})
+            EXPECT_NE(html.find(std::string("src=\"PICS/") + move + ".PNG\""), std::string::npos) << name;
     }
     EXPECT_TRUE(files.count("HELP\\KWENDO.HTM"));
     ASSERT_TRUE(files.count(help_picture_file("WOLF")));

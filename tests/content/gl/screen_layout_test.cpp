@@ -8,7 +8,7 @@
 // The font layer's glyph observer reports where each glyph's visible pixels
 // went. A screen fails when a glyph lies outside the view, a goal line
 // outside the frame of its panel, a menu on the title picture's lettering,
-// two texts overlap, a character of a text is not drawn, or a text is drawn
+// two texts overlap, a text over a won mission on the characters' figures, a character of a text is not drawn, or a text is drawn
 // much wider or narrower than the font's own proportions.
 #include "app/briefing.h"
 #include "app/game.h"
@@ -119,6 +119,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
         const content::GoalPanel& p = content::goal_panel();
         panel = design_to_view(p.x + p.frame, p.y + p.frame, p.width - 2 * p.frame,
                                p.height - 2 * p.frame);
+        figures = design_to_view(0, content::kFiguresTop, 320, content::kFiguresBottom - content::kFiguresTop);
         font_set_glyph_observer(collect, &drawn);
         started = true;
     }
@@ -152,7 +153,9 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
     // Checks the texts drawn since begin(); faults go to `faults`.
     // `stretched`: the screen's texts are stretched to their boxes by design
     // (the credits), so their proportions are not the font's.
-    void check(const std::string& screen, bool over_title, bool stretched = false) {
+    // `over_figures`: the screen is drawn over a won mission, whose texts keep
+    // out of the rows where the two characters stand.
+    void check(const std::string& screen, bool over_title, bool stretched = false, bool over_figures = false) {
         const std::string where = std::string(g_language) + " " + std::to_string(view->width) +
                                   "x" + std::to_string(view->height) + " " + screen + ": ";
         if (drawn.empty()) faults.push_back(where + "no text drawn");
@@ -163,7 +166,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
                 faults.push_back(text + " drew " + std::to_string(t.glyphs.size()) + " of its " +
                                  std::to_string(t.text.size()) + " characters");
             // One fault of each kind per text, named by its first glyph.
-            bool outside = false, off_panel = false, on_title = false;
+            bool outside = false, off_panel = false, on_title = false, on_figures = false;
             long ink_w = 0, ink_h = 0, own_w = 0, own_h = 0;
             for (const font_drawn_glyph& g : t.glyphs) {
                 if (empty(g.ink)) continue;
@@ -181,6 +184,10 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
                 if (!on_title && over_title && intersect(g.ink, lettering)) {
                     on_title = true;
                     faults.push_back(glyph + " lies on the title's lettering " + str(lettering));
+                }
+                if (!on_figures && over_figures && intersect(g.ink, figures)) {
+                    on_figures = true;
+                    faults.push_back(glyph + " lies on the characters' figures " + str(figures));
                 }
                 const wt_bitmap* b = font_glyph(t.font, g.code, 0);
                 ink_w += g.ink.width;
@@ -231,7 +238,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
                 begin();
                 menu_draw(m, &main_font, view, 0, 64);
                 check(std::string("menu ") + game_menu_section(n) + " state " + std::to_string(s),
-                      true);
+                      true, false, std::string(game_menu_section(n)) == "Enter High-Score");
             }
         }
     }
@@ -260,7 +267,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
               false);
     }
 
-    void messages(std::vector<int> numbers) {
+    void messages(std::vector<int> numbers, bool over_figures = false) {
         const level_record* r = level_info(3);
         const message_args args{3, 3, r ? r->name : ""};
         begin();
@@ -269,7 +276,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
             message_draw(game_messages(), n, &main_font, view, 0, args);
             screen += " " + std::to_string(n);
         }
-        check(screen, false);
+        check(screen, false, false, over_figures);
     }
 
     // Every page of the credits with the labels the attract mode draws over
@@ -298,7 +305,7 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
     std::string archive;
     wt_bitmap* view = nullptr;
     wt_font main_font{}, small_font{};
-    wt_rect lettering{}, panel{};
+    wt_rect lettering{}, panel{}, figures{};
     std::vector<DrawnText> drawn;
     std::vector<std::string> faults;
     bool started = false;
@@ -320,6 +327,7 @@ TEST_P(ScreenLayout, EveryTextLiesWhereItBelongs) {
         for (int keys : {2, 3, 7})
             messages({keys, 9}); // a keys message while paused
         messages({8, 13, 3});    // the last mission won
+        messages({8, 13}, true); // its closing messages, clear of the two figures
     }
     std::string list;
     for (size_t i = 0; i < faults.size() && i < 60; ++i)

@@ -171,16 +171,20 @@ Pose idle_look(float t) {
     return p;
 }
 
-Pose idle_stretch(float t) {
+// Hands on the hips, elbows out, the head tilting from side to side: the
+// arms go there and back from the rest pose at the ends, so that the pose
+// never shows them held out straight.
+Pose idle_hips(float t) {
     Pose p = base();
-    float b = bump(t);
-    p.rot[H_LUA].z = -0.12f - 2.8f * b;
-    p.rot[H_RUA].z = 0.12f + 2.8f * b;
-    p.rot[H_LFA].x = 0.25f + 0.6f * b;
-    p.rot[H_RFA].x = 0.25f + 0.6f * b;
-    p.rot[H_CHEST].x = 0.15f * b;
-    p.rot[H_HEAD].x = 0.3f * b;
-    p.offset.y = 1.2f * b;
+    const float b = std::min(1.0f, bump(t) * 2.5f);
+    p.rot[H_LUA].z = -0.12f - 0.78f * b;
+    p.rot[H_RUA].z = 0.12f + 0.78f * b;
+    p.rot[H_LFA].z = 1.9f * b;
+    p.rot[H_RFA].z = -1.9f * b;
+    p.rot[H_LFA].x = 0.25f * (1 - b);
+    p.rot[H_RFA].x = 0.25f * (1 - b);
+    p.rot[H_HEAD].z = 0.18f * b * cyc(t, 2);
+    p.rot[H_CHEST].z = -0.04f * b * cyc(t, 2);
     return p;
 }
 
@@ -256,7 +260,7 @@ MdlModel humanoid(const Look& l, uint32_t seed) {
     k.add_anim("walk", 9, walk, true, true);
     k.add_anim("jump", 9, jump, false);
     k.add_anim("look", 9, idle_look, true, true);
-    k.add_anim("stretch", 9, idle_stretch, true);
+    k.add_anim("hips", 9, idle_hips, true);
     k.add_anim("stand", 5, stand, true, true);
     k.add_anim("fall", 9, die_fall, false);
     k.add_anim("lie", 5, die_lie, false);

@@ -52,13 +52,34 @@ const Tr kPlay[] = {
      "Empiezas con tres corazones de energía. Cada mordisco, picadura o quemadura te quita uno, y justo después, mientras tu personaje parpadea, nada puede hacerte daño. Si pierdes el último corazón, pierdes la misión: puedes volver a intentarlo o regresar a los menús.",
      "Parti con tre cuori di energia. Ogni morso, puntura o bruciatura ne toglie uno e subito dopo, finché il personaggio lampeggia, niente può ferirti. Perso l'ultimo cuore, la missione è persa: puoi riprovare o tornare ai menu.",
      "Começas com três corações de energia. Cada dentada, picada ou queimadura tira um e, logo a seguir, enquanto a tua personagem pisca, nada te pode magoar. Quando perdes o último coração, perdes a missão: podes tentar outra vez ou voltar aos menus."},
-    {"The camera follows behind you. Up walks forward, left and right turn, down walks back. On some missions the camera stays put and left and right step sideways; the briefing tells you when.",
-     "La caméra vous suit de dos. Haut fait avancer, gauche et droite font tourner, bas fait reculer. Dans certaines missions, la caméra reste fixe et gauche et droite font un pas de côté ; le briefing vous prévient.",
-     "Die Kamera folgt dir von hinten. Mit dem Pfeil nach oben gehst du vorwärts, mit links und rechts drehst du dich, mit dem Pfeil nach unten gehst du zurück. In manchen Missionen bleibt die Kamera stehen, und links und rechts gehen seitwärts; die Einsatzbesprechung sagt es dir.",
-     "La cámara te sigue por detrás. Arriba avanza, izquierda y derecha giran y abajo retrocede. En algunas misiones la cámara no se mueve e izquierda y derecha te desplazan de lado; las instrucciones te lo avisan.",
-     "La telecamera ti segue da dietro. Su cammina in avanti, sinistra e destra girano, giù torna indietro. In alcune missioni la telecamera resta ferma e sinistra e destra spostano di lato; il briefing te lo dice.",
-     "A câmara segue-te por trás. Para cima andas em frente, esquerda e direita rodam, para baixo recuas. Nalgumas missões a câmara fica parada e esquerda e direita andam de lado; as instruções avisam-te."},
 };
+
+// How the arrows move the character: one picture and text for each kind of
+// mission (the game's level types).
+struct MoveKind {
+    const char* picture; // resource name among the manual's pictures
+    Tr head;
+    Tr text;
+};
+const MoveKind kMoves[] = {
+    {help::kMoveFollowing,
+     {"Where the camera follows you", "Quand la caméra vous suit", "Wenn dir die Kamera folgt", "Cuando la cámara te sigue", "Quando la telecamera ti segue", "Quando a câmara te segue"},
+     {"In most missions the camera stays behind you and turns with you. Up walks ahead; down walks back towards the camera. Left and right move you sideways while the view turns the same way, so if you hold one of them down you walk round in a wide circle. To change direction, hold up together with left or right: you walk ahead at a slant while the view swings round.",
+      "Dans la plupart des missions, la caméra reste derrière vous et tourne avec vous. Haut fait avancer ; bas fait reculer vers la caméra. Gauche et droite vous font marcher de côté pendant que la vue tourne dans le même sens : si vous en maintenez une enfoncée, vous décrivez un grand cercle. Pour changer de direction, maintenez haut avec gauche ou droite : vous avancez en biais pendant que la vue pivote.",
+      "In den meisten Missionen bleibt die Kamera hinter dir und dreht sich mit dir. Mit dem Pfeil nach oben gehst du vorwärts, mit dem Pfeil nach unten zurück auf die Kamera zu. Links und rechts lassen dich seitwärts gehen, während sich die Ansicht in dieselbe Richtung dreht: Hältst du eine der beiden Tasten gedrückt, läufst du einen großen Kreis. Willst du die Richtung ändern, halte den Pfeil nach oben zusammen mit links oder rechts: Du gehst schräg vorwärts, während die Ansicht mitschwenkt.",
+      "En la mayoría de las misiones la cámara va detrás de ti y gira contigo. Arriba avanza; abajo retrocede hacia la cámara. Izquierda y derecha te hacen andar de lado mientras la vista gira hacia el mismo lado, así que si mantienes pulsada una de ellas acabas dando una vuelta en un círculo amplio. Para cambiar de dirección, mantén arriba junto con izquierda o derecha: avanzas en diagonal mientras la vista va girando.",
+      "Nella maggior parte delle missioni la telecamera resta dietro di te e gira con te. Su cammina in avanti; giù torna indietro verso la telecamera. Sinistra e destra ti fanno camminare di lato mentre la visuale gira dalla stessa parte: se ne tieni premuta una, giri in un ampio cerchio. Per cambiare direzione tieni premuto su insieme a sinistra o destra: avanzi in diagonale mentre la visuale ruota.",
+      "Na maioria das missões a câmara fica atrás de ti e roda contigo. Para cima andas em frente; para baixo recuas em direção à câmara. Esquerda e direita fazem-te andar de lado enquanto a vista roda para o mesmo lado, por isso, se mantiveres uma delas carregada, andas às voltas num círculo largo. Para mudar de direção, carrega em cima juntamente com esquerda ou direita: avanças na diagonal enquanto a vista vai rodando."}},
+    {help::kMoveFixed,
+     {"Where the camera stays put", "Quand la caméra reste fixe", "Wenn die Kamera stehen bleibt", "Cuando la cámara no se mueve", "Quando la telecamera resta ferma", "Quando a câmara fica parada"},
+     {"In some missions the camera looks across the land from one side and never turns. Each arrow then walks you its own way across the screen: up away from the camera, down towards it, left and right to either side. Two arrows together take you diagonally. The list of missions below tells you which missions these are.",
+      "Dans certaines missions, la caméra regarde le paysage d'un seul côté et ne tourne jamais. Chaque flèche vous fait alors marcher dans sa direction à l'écran : haut vous éloigne de la caméra, bas vous en rapproche, gauche et droite vous déplacent sur les côtés. Deux flèches ensemble vous font aller en diagonale. La liste des missions ci-dessous indique lesquelles.",
+      "In manchen Missionen blickt die Kamera immer aus derselben Richtung auf das Land und dreht sich nie. Jeder Pfeil lässt dich dann in seine Richtung über den Bildschirm gehen: nach oben von der Kamera weg, nach unten auf sie zu, nach links und rechts zur Seite. Zwei Pfeile zusammen bringen dich schräg voran. In der Liste der Missionen weiter unten steht, welche das sind.",
+      "En algunas misiones la cámara mira el terreno siempre desde el mismo lado y no gira nunca. Cada flecha te lleva entonces hacia su lado de la pantalla: arriba te aleja de la cámara, abajo te acerca a ella, izquierda y derecha te mueven hacia los lados. Con dos flechas a la vez vas en diagonal. La lista de misiones de más abajo indica cuáles son.",
+      "In alcune missioni la telecamera guarda il paesaggio sempre dallo stesso lato e non gira mai. Ogni freccia ti fa allora camminare nella sua direzione sullo schermo: su ti allontana dalla telecamera, giù ti avvicina, sinistra e destra ti spostano di lato. Due frecce insieme ti portano in diagonale. L'elenco delle missioni più sotto dice quali sono.",
+      "Nalgumas missões a câmara olha para o terreno sempre do mesmo lado e nunca roda. Cada seta leva-te então para o seu lado do ecrã: para cima afastas-te da câmara, para baixo aproximas-te dela, esquerda e direita levam-te para os lados. Duas setas ao mesmo tempo levam-te na diagonal. A lista de missões mais abaixo diz quais são."}},
+};
+const Tr kFixedCamera = {"The camera stays put.", "La caméra reste fixe.", "Die Kamera bleibt stehen.", "La cámara no se mueve.", "La telecamera resta ferma.", "A câmara fica parada."};
 
 const Tr kGroupHead[help::G_COUNT] = {
     {"The two characters", "Les deux personnages", "Die beiden Figuren", "Los dos personajes", "I due personaggi", "As duas personagens"},
@@ -139,9 +160,9 @@ const KeyRow kKeys[] = {
     {{"Up arrow", "Flèche haut", "Pfeil nach oben", "Flecha arriba", "Freccia su", "Seta para cima"},
      {"walk forward", "avancer", "vorwärts gehen", "avanzar", "camminare in avanti", "andar em frente"}},
     {{"Down arrow", "Flèche bas", "Pfeil nach unten", "Flecha abajo", "Freccia giù", "Seta para baixo"},
-     {"walk back", "reculer", "zurückgehen", "retroceder", "tornare indietro", "recuar"}},
+     {"walk back, towards the camera", "reculer, vers la caméra", "zurückgehen, auf die Kamera zu", "retroceder, hacia la cámara", "tornare indietro, verso la telecamera", "recuar, em direção à câmara"}},
     {{"Left and right arrows", "Flèches gauche et droite", "Pfeile links und rechts", "Flechas izquierda y derecha", "Frecce sinistra e destra", "Setas esquerda e direita"},
-     {"turn (step sideways where the camera stays put)", "tourner (pas de côté quand la caméra reste fixe)", "drehen (seitwärts gehen, wo die Kamera stehen bleibt)", "girar (ir de lado cuando la cámara no se mueve)", "girare (spostarsi di lato dove la telecamera resta ferma)", "rodar (andar de lado quando a câmara fica parada)"}},
+     {"walk sideways; where the camera follows, the view turns the same way (see How to play)", "marcher de côté ; quand la caméra vous suit, la vue tourne dans le même sens (voir Comment jouer)", "seitwärts gehen; wo dir die Kamera folgt, dreht sich die Ansicht mit (siehe So wird gespielt)", "andar de lado; cuando la cámara te sigue, la vista gira hacia el mismo lado (ver Cómo se juega)", "camminare di lato; quando la telecamera ti segue, la visuale gira dalla stessa parte (vedi Come si gioca)", "andar de lado; quando a câmara te segue, a vista roda para o mesmo lado (ver Como jogar)"}},
     {{"Space bar", "Barre d'espace", "Leertaste", "Barra espaciadora", "Barra spaziatrice", "Barra de espaços"},
      {"jump; start the mission from the briefing", "sauter ; lancer la mission depuis le briefing", "springen; die Mission nach der Einsatzbesprechung starten", "saltar; empezar la misión desde las instrucciones", "saltare; avviare la missione dal briefing", "saltar; começar a missão a partir das instruções"}},
     {{"P", "P", "P", "P", "P", "P"},
@@ -305,6 +326,7 @@ std::string cp1252_to_utf8(const std::string& s) {
 
 struct MissionEntry {
     int level = 0;
+    int level_type = 0; // 0: the camera follows; else it stays put
     std::string name;
     std::vector<std::string> briefing;
 };
@@ -317,7 +339,7 @@ std::vector<MissionEntry> missions_of(const std::vector<Mission>& missions,
     for (const Mission& m : missions) {
         const auto t = m.texts.find(abbreviation);
         if (t == m.texts.end() || m.plan.level <= 0 || m.plan.level >= 29) continue;
-        MissionEntry e{m.plan.level, cp1252_to_utf8(t->second.name), {}};
+        MissionEntry e{m.plan.level, m.plan.level_type, cp1252_to_utf8(t->second.name), {}};
         for (const std::string& goal : t->second.goals)
             e.briefing.push_back(cp1252_to_utf8(goal));
         out.push_back(std::move(e));
@@ -375,6 +397,7 @@ std::string help_manual(const char* abbreviation, const std::vector<Mission>& mi
          ".thing{display:flex;align-items:center;gap:1em;margin:0.6em 0}\n"
          ".thing img{width:96px;height:96px;flex:none;background:#efe9d6;border-radius:6px}\n"
          ".thing h3{margin:0;font-size:1.05em}.thing p{margin:0.2em 0}\n"
+         ".moves img{width:192px;height:144px;flex:none;border-radius:6px}\n"
          "table{border-collapse:collapse}th,td{text-align:left;vertical-align:top;"
          "padding:0.25em 1.2em 0.25em 0}\n"
          "code{background:#efe9d6;padding:0 0.2em}\n"
@@ -408,6 +431,11 @@ std::string help_manual(const char* abbreviation, const std::vector<Mission>& mi
     head("play", t(kPlayHead));
     for (const Tr& p : kPlay)
         para(escape(t(p)));
+    for (const MoveKind& m : kMoves) {
+        h += std::string("<div class=\"thing moves\">\n<img src=\"PICS/") + m.picture + ".PNG\" alt=\"" +
+             escape(t(kPictureOf) + t(m.head)) + "\">\n";
+        h += "<div><h3>" + escape(t(m.head)) + "</h3><p>" + escape(t(m.text)) + "</p></div>\n</div>\n";
+    }
 
     // The things of the world, group by group. Types without an entry of
     // their own are listed at the end of the last group with the comment
@@ -459,6 +487,7 @@ std::string help_manual(const char* abbreviation, const std::vector<Mission>& mi
             brief += (brief.empty() ? "" : " ") + b;
         h += "<li value=\"" + std::to_string(m.level) + "\"><b>" + escape(m.name) + "</b>";
         if (!brief.empty()) h += t(kColon) + escape(brief);
+        if (m.level_type != 0) h += " <i>" + escape(t(kFixedCamera)) + "</i>";
         h += "</li>\n";
     }
     h += "</ol>\n";

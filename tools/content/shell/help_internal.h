@@ -2,7 +2,10 @@
 // table of what the manual says about each object type.
 #pragma once
 
+#include "tools/content/models/model_picture.h"
+
 #include <array>
+#include <string>
 #include <vector>
 
 namespace content::help {
@@ -23,5 +26,16 @@ struct Thing {
 
 // Every entry, in page order within its group.
 const std::vector<Thing>& things();
+
+// The pictures of how the arrow keys move the character, by the resource
+// name that places them among the manual's pictures: where the camera follows
+// behind, and where it stays put.
+constexpr const char* kMoveFollowing = "MOVEFOLLOW";
+constexpr const char* kMoveFixed = "MOVEFIXED";
+struct MovePicture {
+    std::string name;
+    RgbaPicture picture;
+};
+std::vector<MovePicture> move_pictures();
 
 } // namespace content::help

@@ -2,6 +2,7 @@
 #include "tools/content/shell/shell.h"
 
 #include "tools/content/core/png_writer.h"
+#include "tools/content/shell/help_internal.h"
 #include "tools/content/models/model_picture.h"
 #include "tools/content/models/models.h"
 #include "tools/content/pictures/textures.h"
@@ -168,6 +169,8 @@ std::vector<ShellFile> shell_files(const Palette& pal, const std::vector<Mission
         if (type.category != 0) sprites.insert(type.resource);
     for (const TexturePicture& t : make_textures().textures)
         if (sprites.count(t.name)) out.push_back({help_picture_file(t.name), sprite_png(t, pal)});
+    for (const help::MovePicture& m : help::move_pictures())
+        out.push_back({help_picture_file(m.name), png_encode_rgba(m.picture.w, m.picture.h, m.picture.rgba)});
     std::string eng = help_manual("ENG", missions);
     out.push_back({"HELP\\KWENDO.HTM", Bytes(eng.begin(), eng.end())});
     for (const LanguageInfo& l : languages()) {

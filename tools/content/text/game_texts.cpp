@@ -211,12 +211,15 @@ std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missi
     // name being typed and the cursor (the game sizes and centres it as it
     // grows, as it does 6001); selecting 6003, escape or the time-out keeps
     // the record.
+    // The menu stands above the figures of the two characters.
     const std::string widest_entry = widest_mission + " 99:59.99";
+    constexpr int kRecordTop = 4, kRecordLine = 12, kRecordSpace = 2;
+    static_assert(kRecordTop + 5 * kRecordLine + 4 * kRecordSpace <= kFiguresTop);
     m.push_back(Menu{"Enter High-Score",
                      {text(w("new_score")), Line{2, 6001, 0, 1, {widest_entry}},
                       text(w("type_name")), Line{2, 6002, 0, 1, {std::string(RECORD_NAME_SIZE - 1, 'M') + "_"}},
-                      text(" "), item(6003, w("keep"))},
-                     6, 16, 4, -1, 6003, 600000});
+                      item(6003, w("keep"))},
+                     5, kRecordLine, kRecordSpace, kRecordTop, 6003, 600000});
     m.push_back(Menu{"Restart",
                      {text(w("lost")), text(" "), text(" "), item(11004, w("again")),
                       item(11005, w("to_menus"))},
@@ -322,11 +325,11 @@ std::vector<TextSection> messages_file(const BuiltFont& font, int lang) {
         {"m_demo", nullptr, nullptr, 200, 14, 30}, // clear of the credits and the title lettering
         {"mission", "m_mission_fmt", "29", 12, 18, 0},
         {"m_keys", "m_keys_fmt", "3", 196, 16, 0},
-        {"m_won", nullptr, nullptr, 60, 18, 0},
+        {"m_won", nullptr, nullptr, 10, 18, 0}, // above the two figures
         {"m_paused", nullptr, nullptr, 104, 30, 0},
         {"mission", "%s", nullptr, 36, 24, 0}, // a level's name: the screen's width
         {"m_recording", nullptr, nullptr, 220, 12, 0},
-        {"m_space", nullptr, nullptr, 224, 12, 0},
+        {"m_space", nullptr, nullptr, 224, 12, 0}, // below them
         {"m_go_on", nullptr, nullptr, 224, 12, 0}, // below the closing messages
     };
     static_assert(MESSAGE_PRESS_SPACE == 12 && MESSAGE_GO_ON == 13, "the table's order");

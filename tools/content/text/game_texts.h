@@ -12,6 +12,12 @@
 
 namespace content {
 
+// The rows of the screen (design pixels) where the two characters stand while
+// a won mission's texts are shown: the camera keeps the player's head near the
+// top row and both figures end above the bottom one. The record menu and the
+// closing message stay above the band, the last hint below it.
+constexpr int kFiguresTop = 76, kFiguresBottom = 190;
+
 struct TextFile {
     std::string name; // data name, e.g. DATA\MENU_ENG.TXT
     std::string text;
