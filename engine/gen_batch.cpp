@@ -30,6 +30,12 @@ uint32_t g_stream = 0;
 size_t g_stream_used = 0;
 bool g_stream_fresh = false; // storage made since the context was current
 
+// The vertices of gen_batch_runs_upload: where the pointers take them from
+// (an offset into the streaming buffer when g_runs_bound), and how many.
+const char* g_runs_base = nullptr;
+bool g_runs_bound = false;
+int g_runs_count = 0;
+
 bool streaming() {
     return g_path == GEN_DRAW_GROUPED && gen_gl_has_buffers();
 }
@@ -122,6 +128,7 @@ int gen_batch_arrays() {
 }
 
 void gen_batch_frame_start() {
+    g_runs_count = 0;
     if (!gen_gl_ready()) return;
     if (!gen_gl_has_buffers()) {
         // A context without buffer objects (or a new context): names made
@@ -178,18 +185,27 @@ void gen_batch_end() {
     g_open = false;
 }
 
-void gen_batch_draw_runs(const float* vertices, int count, const gen_batch_run* runs,
-                         int run_count) {
-    if (!vertices || count <= 0 || !runs || run_count <= 0 || g_open) return;
+int gen_batch_runs_upload(const float* vertices, int count) {
+    g_runs_count = 0;
+    if (!vertices || count <= 0 || g_open) return 0;
     bool bound = false;
-    const char* base = make_readable(vertices, count, &bound);
-    set_pointers(base, true);
+    g_runs_base = make_readable(vertices, count, &bound);
+    if (bound) gen_gl_buffer_bind(0);
+    g_runs_bound = bound;
+    g_runs_count = count;
+    return 1;
+}
+
+void gen_batch_draw_runs(const gen_batch_run* runs, int run_count) {
+    if (!runs || run_count <= 0 || g_runs_count <= 0 || g_open) return;
+    if (g_runs_bound) gen_gl_buffer_bind(g_stream);
+    set_pointers(g_runs_base, true);
     bool blend = false;
     glDisable(GL_BLEND);
     int last = -1;
     for (int i = 0; i < run_count; ++i) {
         const gen_batch_run& r = runs[i];
-        if (r.first < 0 || r.count <= 0 || r.first > count - r.count) continue;
+        if (r.first < 0 || r.count <= 0 || r.first > g_runs_count - r.count) continue;
         if (last < 0 || runs[last].texture != r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
         if ((r.blend != 0) != blend) {
             blend = r.blend != 0;
@@ -203,8 +219,6 @@ void gen_batch_draw_runs(const float* vertices, int count, const gen_batch_run* 
         last = i;
     }
     clear_pointers(true);
-    if (bound) gen_gl_buffer_bind(0);
+    if (g_runs_bound) gen_gl_buffer_bind(0);
     if (blend) glDisable(GL_BLEND);
-    if (last >= 0)
-        glColor4fv(&vertices[(runs[last].first + runs[last].count - 1) * GEN_VERTEX_FLOATS + 5]);
 }

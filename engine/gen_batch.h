@@ -60,8 +60,11 @@ struct gen_batch_run {
     unsigned texture;
     int blend; // GL_BLEND on for the run
 };
-// Draws `vertices` (count of them, GEN_VERTEX_FLOATS floats each) as
-// triangles run by run, uploaded in one piece; binds each run's texture and
-// sets blending for it, and leaves blending off and the colour of the last
-// vertex drawn current. No batch may be open.
-void gen_batch_draw_runs(const float* vertices, int count, const gen_batch_run* runs, int run_count);
+// Uploads `vertices` (count of them, GEN_VERTEX_FLOATS floats each) in one
+// piece for the runs drawn next; they must stay unchanged until the next
+// upload. No batch may be open. Returns 1, 0 when there is nothing to draw.
+int gen_batch_runs_upload(const float* vertices, int count);
+// Draws runs of the uploaded vertices as triangles: binds each run's texture
+// and sets blending for it, and leaves blending off. The colour current
+// afterwards is undefined.
+void gen_batch_draw_runs(const gen_batch_run* runs, int run_count);

@@ -8,8 +8,9 @@
 // On the grouped path the terrain's triangles are gathered while the cells
 // are walked and drawn once the walk is over, in one upload: the opaque ones
 // grouped by texture (the depth test decides between them, whatever their
-// order), then the blended ones (fading at the edge of the view) in the
-// order of the walk, nearest first, as the other paths draw them.
+// order), then the sky where they left the background, then the blended ones
+// (fading at the edge of the view) in the order of the walk, nearest first,
+// as the other paths draw them.
 #include "engine/lnd_render.h"
 
 #include "engine/gen_batch.h"
@@ -102,11 +103,17 @@ void keep_triangle(int slot, bool blend, const float* v0, const float* v1, const
     ++g_walk_count;
 }
 
+void draw_sky(const Frame& f, bool behind_terrain);
+
 // Draws the kept triangles: the opaque ones by texture slot (slots in order
-// of first use, triangles of a slot in walk order), then the blended ones in
-// walk order, one run per stretch of one texture.
-void draw_kept_triangles() {
-    if (g_walk_count == 0) return;
+// of first use, triangles of a slot in walk order), then the sky where they
+// left the background (when `sky`), then the blended ones in walk order, one
+// run per stretch of one texture.
+void draw_kept_triangles(const Frame& f, bool sky) {
+    if (g_walk_count == 0) {
+        if (sky) draw_sky(f, false);
+        return;
+    }
     constexpr int TRI_FLOATS = 3 * GEN_VERTEX_FLOATS;
     std::memset(g_slot_count, 0, sizeof g_slot_count);
     int order[GEN_TEX_SLOTS];
@@ -128,6 +135,7 @@ void draw_kept_triangles() {
         std::memcpy(&g_drawn[g_slot_next[g_walk_slot[t]]++ * TRI_FLOATS], &g_walk[t * TRI_FLOATS],
                     TRI_FLOATS * sizeof(float));
     }
+    const int opaque_runs = runs;
     int last_slot = -1;
     for (int t = 0; t < g_walk_count; ++t) {
         if (!g_walk_blend[t]) continue;
@@ -140,7 +148,14 @@ void draw_kept_triangles() {
         last_slot = s;
         ++next;
     }
-    gen_batch_draw_runs(g_drawn, next * 3, g_runs, runs);
+    gen_batch_runs_upload(g_drawn, next * 3);
+    gen_batch_draw_runs(g_runs, opaque_runs);
+    if (sky) {
+        draw_sky(f, true);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_DEPTH_TEST);
+    }
+    gen_batch_draw_runs(g_runs + opaque_runs, runs - opaque_runs);
     // What follows finds the colour the walk's last vertex left, as on the
     // other paths.
     glColor4fv(&g_walk[(g_walk_count * 3 - 1) * GEN_VERTEX_FLOATS + 5]);
@@ -209,13 +224,26 @@ void set_identity_matrices() {
     gen_matrix_identity(lnd_projection_matrix);
 }
 
-void draw_sky(const Frame& f) {
+// The sky roof. Drawn first, with the depth test off, under everything;
+// `behind_terrain`: drawn after the opaque terrain, only where that left the
+// background (the depth buffer still clear), which gives the same pixels
+// without shading the sky where the terrain covers it.
+void draw_sky(const Frame& f, bool behind_terrain) {
     const int slot = static_cast<int>(var(LNDVAR_SKY_TEXTURE_NUMBER));
     if (slot < 0 || slot >= GEN_TEX_SLOTS) return;
     gen_texture tex{};
     if (!gen_tex_get_info(slot, &tex) || !tex.in_use) return;
 
-    glDisable(GL_DEPTH_TEST);
+    if (behind_terrain) {
+        // The sky's fragments lie on the far plane, where the cleared depth
+        // is: they pass only where nothing was drawn, and write no depth.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthRange(1, 1);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, tex.gl_texture);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -263,6 +291,11 @@ void draw_sky(const Frame& f) {
         glEnd();
     }
     glDisable(GL_BLEND);
+    if (behind_terrain) {
+        glDepthMask(GL_TRUE);
+        glDepthRange(0, 1);
+        glDepthFunc(GL_LESS);
+    }
 }
 
 // Collects the live objects inside the view radius into lnd_sort and orders
@@ -626,7 +659,12 @@ void lnd_render(lnd_map* map) {
                                   f.near_z);
 
     gen_batch_frame_start();
-    if (gen_is_enabled(1)) draw_sky(f);
+    // The grouped path draws the sky after the opaque terrain. The editor's
+    // highlighted cell draws its outline between its triangles: with the
+    // overlay on, the terrain is drawn in the order of the walk.
+    f.grouped = gen_batch_path() == GEN_DRAW_GROUPED && !f.editor_on;
+    const bool sky = gen_is_enabled(1) != 0;
+    if (sky && !f.grouped) draw_sky(f, false);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -642,9 +680,6 @@ void lnd_render(lnd_map* map) {
     int untested = g_sort_count - 1; // lnd_sort is ordered largest cell distance first
     const int cells = (2 * f.V + 1) * (2 * f.V + 1);
     f.arrays = gen_batch_arrays() != 0;
-    // The editor's highlighted cell draws its outline between its triangles:
-    // with the overlay on, the terrain is drawn in the order of the walk.
-    f.grouped = gen_batch_path() == GEN_DRAW_GROUPED && !f.editor_on;
     g_walk_count = 0;
     if (f.arrays && !f.grouped) {
         g_terrain = TerrainState{};
@@ -671,7 +706,7 @@ void lnd_render(lnd_map* map) {
         draw_cell(f, static_cast<int>(col), static_cast<int>(row), cell);
     }
     if (f.grouped) {
-        draw_kept_triangles();
+        draw_kept_triangles(f, sky);
     } else if (f.arrays) {
         gen_batch_end();
         if (g_terrain.blend) glDisable(GL_BLEND);
