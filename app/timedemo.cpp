@@ -14,6 +14,8 @@
 #include "app/game_state.h"
 #include "app/game_step.h"
 #include "app/level.h"
+#include "engine/gen_batch.h"
+#include "engine/gen_gl.h"
 #include "engine/gen_mem.h"
 #include "engine/lnd_engine.h"
 #include "platform/plat_msg.h"
@@ -22,7 +24,11 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_strfile.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +36,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +50,7 @@ std::string g_ini_bytes;
 bool g_ini_existed = false;
 
 int usage(const char* why) {
-    std::fprintf(stderr, "kwendo: %s\nusage: kwendo [--timedemo DEMO [--size WxH]]\n", why);
+    std::fprintf(stderr, "kwendo: %s\nusage: kwendo [--timedemo DEMO [--size WxH] [--draw grouped|arrays|calls]]\n", why);
     return -1;
 }
 
@@ -124,8 +131,17 @@ int replay_headless(const char* demo, uint64_t* hash) {
     return 1;
 }
 
+// Processor time of the whole process so far, in seconds.
+double process_cpu_seconds() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 int run() {
     g_ran = true;
+    gen_batch_set_path(g_options.draw_path);
     // No sound: the game's own switches (the audio output is SDL's dummy).
     music_on = 0;
     effects_on = 0;
@@ -142,6 +158,11 @@ int run() {
     const long total = movement_count;
     long frames = 0;
     bool quit_seen = false;
+    std::vector<double> frame_ms;
+    frame_ms.reserve(static_cast<size_t>(total > 0 ? total : 0));
+    gen_gl_counters_take();
+    gen_gl_counters sent{};
+    const double cpu_start = process_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     while (game_running && demo_playback && frames < total) {
         if (!pump_messages()) {
@@ -156,14 +177,31 @@ int run() {
         }
         // One drawn frame, then exactly one step.
         tick_count = 1;
+        const auto t0 = std::chrono::steady_clock::now();
         app_frame();
+        frame_ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+        const gen_gl_counters c = gen_gl_counters_take();
+        sent.draws += c.draws;
+        sent.vertices += c.vertices;
+        sent.bytes += c.bytes;
         ++frames;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = process_cpu_seconds() - cpu_start;
     const bool complete = !quit_seen && app_running && !gen_error_reported() &&
                           (!game_running || frames >= total);
     const uint64_t drawn = game_state_hash();
+    const timedemo_frame_times t =
+        timedemo_percentiles(frame_ms.data(), static_cast<long>(frame_ms.size()));
+    const double per = frames > 0 ? 1.0 / static_cast<double>(frames) : 0.0;
+    std::printf("cpu-ms/frame %.2f frame-ms p50 %.2f p95 %.2f p99 %.2f worst %.2f "
+                "draws/frame %.1f vertices/frame %.0f bytes/frame %.0f\n",
+                cpu * 1000 * per, t.p50, t.p95, t.p99, t.worst,
+                static_cast<double>(sent.draws) * per, static_cast<double>(sent.vertices) * per,
+                static_cast<double>(sent.bytes) * per);
     std::printf("frames %ld seconds %.3f fps %.1f hash %016" PRIx64 "\n", frames, seconds,
                 seconds > 0 ? frames / seconds : 0.0, drawn);
     std::fflush(stdout);
@@ -189,13 +227,26 @@ int run() {
 
 int timedemo_parse(int argc, const char* const* argv, timedemo_options* out) {
     if (argc <= 1) return 0;
-    timedemo_options o{nullptr, 640, 480};
+    timedemo_options o{nullptr, 640, 480, GEN_DRAW_GROUPED};
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--timedemo") == 0 || std::strcmp(a, "--size") == 0) {
+        if (std::strcmp(a, "--timedemo") == 0 || std::strcmp(a, "--size") == 0 ||
+            std::strcmp(a, "--draw") == 0) {
             if (i + 1 >= argc) return usage("an option lacks its value");
             const char* value = argv[++i];
-            if (a[2] == 't') {
+            if (a[2] == 'd') {
+                static const struct {
+                    const char* name;
+                    int path;
+                } paths[] = {{"grouped", GEN_DRAW_GROUPED},
+                             {"arrays", GEN_DRAW_ARRAYS},
+                             {"calls", GEN_DRAW_CALLS}};
+                int found = -1;
+                for (const auto& p : paths)
+                    if (std::strcmp(value, p.name) == 0) found = p.path;
+                if (found < 0) return usage("--draw takes grouped, arrays or calls");
+                o.draw_path = found;
+            } else if (a[2] == 't') {
                 if (*value == '\0') return usage("--timedemo takes a demo file");
                 o.demo = value;
             } else if (!parse_size(value, &o.width, &o.height)) {
@@ -208,9 +259,22 @@ int timedemo_parse(int argc, const char* const* argv, timedemo_options* out) {
             return usage(why.c_str());
         }
     }
-    if (o.demo == nullptr) return usage("--size goes with --timedemo");
+    if (o.demo == nullptr) return usage("--size and --draw go with --timedemo");
     if (out != nullptr) *out = o;
     return 1;
+}
+
+timedemo_frame_times timedemo_percentiles(double* ms, long count) {
+    if (!ms || count <= 0) return timedemo_frame_times{0, 0, 0, 0};
+    std::sort(ms, ms + count);
+    // Nearest rank: the smallest time that at least p % of the frames reach.
+    auto rank = [&](double p) {
+        long r = static_cast<long>(std::ceil(p / 100.0 * static_cast<double>(count)));
+        if (r < 1) r = 1;
+        if (r > count) r = count;
+        return ms[r - 1];
+    };
+    return timedemo_frame_times{rank(50), rank(95), rank(99), ms[count - 1]};
 }
 
 void timedemo_install(const timedemo_options& options) {

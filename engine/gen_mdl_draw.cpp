@@ -132,6 +132,7 @@ void gen_mdl_draw(const gen_object* object, float camera_x, float camera_y, floa
     const float sw = model->skin_width > 0 ? static_cast<float>(model->skin_width) : 1.0f;
     const float sh = model->skin_height > 0 ? static_cast<float>(model->skin_height) : 1.0f;
     const bool arrays = gen_batch_arrays() != 0;
+    long sent = 0; // vertices sent one call at a time
     if (arrays)
         gen_batch_begin(GL_TRIANGLES, 0);
     else
@@ -157,13 +158,17 @@ void gen_mdl_draw(const gen_object* object, float camera_x, float camera_y, floa
             } else {
                 glTexCoord2f(u, tc.t / sh);
                 glVertex3fv(P[k]);
+                ++sent;
             }
         }
     }
-    if (arrays)
+    if (arrays) {
         gen_batch_end();
-    else
+    } else {
         glEnd();
+        gen_gl_count_draw(sent);
+        gen_gl_count_bytes(sent * 5 * static_cast<long>(sizeof(float)));
+    }
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
 }

@@ -135,10 +135,13 @@ void gen_spr_draw(const gen_object* object, float camera_x, float camera_y, floa
             glVertex3f(v[0], v[1], v[2]);
         }
     }
-    if (arrays)
+    if (arrays) {
         gen_batch_end();
-    else
+    } else {
         glEnd();
+        gen_gl_count_draw(4);
+        gen_gl_count_bytes(4 * 5 * static_cast<long>(sizeof(float)));
+    }
 
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);

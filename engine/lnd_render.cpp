@@ -4,6 +4,13 @@
 // the distance fade, the editor overlay, and the collection, test and drawing
 // of the objects. Positions are sent to OpenGL relative to the camera; the
 // modelview matrix holds only the camera's rotation.
+//
+// On the grouped path the terrain's triangles are gathered while the cells
+// are walked and drawn once the walk is over, in one upload: the opaque ones
+// grouped by texture (the depth test decides between them, whatever their
+// order), then the sky where they left the background, then the blended ones
+// (fading at the edge of the view) in the order of the walk, nearest first,
+// as the other paths draw them.
 #include "engine/lnd_render.h"
 
 #include "engine/gen_batch.h"
@@ -20,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -65,8 +73,93 @@ struct Frame {
     int editor_mode;
     int editor_cx, editor_cz;
     float cursor_color;
-    bool arrays; // terrain triangles gathered into client arrays
+    bool arrays;  // terrain triangles gathered into vertex arrays
+    bool grouped; // ... and kept for drawing after the walk
 };
+
+// The terrain triangles of the frame on the grouped path, in the order of
+// the walk: their vertices, texture slot and whether they blend. At most two
+// triangles a cell.
+constexpr int FRAME_TRIANGLES = 2 * LND_TERRAIN_SORT_COUNT;
+float g_walk[FRAME_TRIANGLES * 3 * GEN_VERTEX_FLOATS];
+short g_walk_slot[FRAME_TRIANGLES];
+bool g_walk_blend[FRAME_TRIANGLES];
+int g_walk_count = 0;
+// The same triangles in drawing order, and the runs that draw them.
+float g_drawn[FRAME_TRIANGLES * 3 * GEN_VERTEX_FLOATS];
+gen_batch_run g_runs[FRAME_TRIANGLES];
+int g_slot_count[GEN_TEX_SLOTS];
+int g_slot_next[GEN_TEX_SLOTS];
+uint32_t g_slot_texture[GEN_TEX_SLOTS];
+
+void keep_triangle(int slot, bool blend, const float* v0, const float* v1, const float* v2) {
+    if (g_walk_count >= FRAME_TRIANGLES) return;
+    float* out = &g_walk[g_walk_count * 3 * GEN_VERTEX_FLOATS];
+    std::memcpy(out, v0, GEN_VERTEX_FLOATS * sizeof(float));
+    std::memcpy(out + GEN_VERTEX_FLOATS, v1, GEN_VERTEX_FLOATS * sizeof(float));
+    std::memcpy(out + 2 * GEN_VERTEX_FLOATS, v2, GEN_VERTEX_FLOATS * sizeof(float));
+    g_walk_slot[g_walk_count] = static_cast<short>(slot);
+    g_walk_blend[g_walk_count] = blend;
+    ++g_walk_count;
+}
+
+void draw_sky(const Frame& f, bool behind_terrain);
+
+// Draws the kept triangles: the opaque ones by texture slot (slots in order
+// of first use, triangles of a slot in walk order), then the sky where they
+// left the background (when `sky`), then the blended ones in walk order, one
+// run per stretch of one texture.
+void draw_kept_triangles(const Frame& f, bool sky) {
+    if (g_walk_count == 0) {
+        if (sky) draw_sky(f, false);
+        return;
+    }
+    constexpr int TRI_FLOATS = 3 * GEN_VERTEX_FLOATS;
+    std::memset(g_slot_count, 0, sizeof g_slot_count);
+    int order[GEN_TEX_SLOTS];
+    int used = 0;
+    for (int t = 0; t < g_walk_count; ++t) {
+        if (g_walk_blend[t]) continue;
+        const int s = g_walk_slot[t];
+        if (g_slot_count[s]++ == 0) order[used++] = s;
+    }
+    int runs = 0, next = 0;
+    for (int i = 0; i < used; ++i) {
+        const int s = order[i];
+        g_slot_next[s] = next;
+        g_runs[runs++] = gen_batch_run{next * 3, g_slot_count[s] * 3, g_slot_texture[s], 0};
+        next += g_slot_count[s];
+    }
+    for (int t = 0; t < g_walk_count; ++t) {
+        if (g_walk_blend[t]) continue;
+        std::memcpy(&g_drawn[g_slot_next[g_walk_slot[t]]++ * TRI_FLOATS], &g_walk[t * TRI_FLOATS],
+                    TRI_FLOATS * sizeof(float));
+    }
+    const int opaque_runs = runs;
+    int last_slot = -1;
+    for (int t = 0; t < g_walk_count; ++t) {
+        if (!g_walk_blend[t]) continue;
+        std::memcpy(&g_drawn[next * TRI_FLOATS], &g_walk[t * TRI_FLOATS], TRI_FLOATS * sizeof(float));
+        const int s = g_walk_slot[t];
+        if (s == last_slot && g_runs[runs - 1].blend)
+            g_runs[runs - 1].count += 3;
+        else
+            g_runs[runs++] = gen_batch_run{next * 3, 3, g_slot_texture[s], 1};
+        last_slot = s;
+        ++next;
+    }
+    gen_batch_runs_upload(g_drawn, next * 3);
+    gen_batch_draw_runs(g_runs, opaque_runs);
+    if (sky) {
+        draw_sky(f, true);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_DEPTH_TEST);
+    }
+    gen_batch_draw_runs(g_runs + opaque_runs, runs - opaque_runs);
+    // What follows finds the colour the walk's last vertex left, as on the
+    // other paths.
+    glColor4fv(&g_walk[(g_walk_count * 3 - 1) * GEN_VERTEX_FLOATS + 5]);
+}
 
 // What the terrain batch's triangles need of OpenGL; a change draws the batch
 // first, so the triangles keep their order.
@@ -131,13 +224,26 @@ void set_identity_matrices() {
     gen_matrix_identity(lnd_projection_matrix);
 }
 
-void draw_sky(const Frame& f) {
+// The sky roof. Drawn first, with the depth test off, under everything;
+// `behind_terrain`: drawn after the opaque terrain, only where that left the
+// background (the depth buffer still clear), which gives the same pixels
+// without shading the sky where the terrain covers it.
+void draw_sky(const Frame& f, bool behind_terrain) {
     const int slot = static_cast<int>(var(LNDVAR_SKY_TEXTURE_NUMBER));
     if (slot < 0 || slot >= GEN_TEX_SLOTS) return;
     gen_texture tex{};
     if (!gen_tex_get_info(slot, &tex) || !tex.in_use) return;
 
-    glDisable(GL_DEPTH_TEST);
+    if (behind_terrain) {
+        // The sky's fragments lie on the far plane, where the cleared depth
+        // is: they pass only where nothing was drawn, and write no depth.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthRange(1, 1);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, tex.gl_texture);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -163,6 +269,9 @@ void draw_sky(const Frame& f) {
         glVertex3f(x, y, z);
     };
     for (int s = 1; s >= -1; s -= 2) {
+        gen_gl_count_draw(4);
+        gen_gl_count_draw(4);
+        gen_gl_count_bytes(8 * 5 * sizeof(float));
         glDisable(GL_BLEND);
         glColor4f(1, 1, 1, 1);
         glBegin(GL_POLYGON);
@@ -182,6 +291,11 @@ void draw_sky(const Frame& f) {
         glEnd();
     }
     glDisable(GL_BLEND);
+    if (behind_terrain) {
+        glDepthMask(GL_TRUE);
+        glDepthRange(0, 1);
+        glDepthFunc(GL_LESS);
+    }
 }
 
 // Collects the live objects inside the view radius into lnd_sort and orders
@@ -316,7 +430,10 @@ void draw_cell(const Frame& f, int col, int row, const lnd_cell& cell) {
         if (!bound) {
             gen_texture tex{};
             gen_tex_get_info(cell.texture, &tex);
-            terrain_texture(f, tex.in_use ? tex.gl_texture : 0);
+            if (f.grouped)
+                g_slot_texture[cell.texture] = tex.in_use ? tex.gl_texture : 0;
+            else
+                terrain_texture(f, tex.in_use ? tex.gl_texture : 0);
             tox = tex.offset_x;
             toy = tex.offset_y;
             bound = true;
@@ -329,7 +446,23 @@ void draw_cell(const Frame& f, int col, int row, const lnd_cell& cell) {
             if (alpha[i] < 1) blend = true;
         }
         const float m = highlight ? f.cursor_color : 1.0f;
-        if (f.arrays) {
+        if (f.grouped) {
+            float v[3][GEN_VERTEX_FLOATS];
+            for (int i = 0; i < 3; ++i) {
+                const Corner& cv = c[t[i]];
+                const float out[GEN_VERTEX_FLOATS] = {cv.p[0],
+                                                      cv.p[1],
+                                                      cv.p[2],
+                                                      UV[rot][t[i]][0] + tox,
+                                                      UV[rot][t[i]][1] + toy,
+                                                      cv.rgb[0] * m,
+                                                      cv.rgb[1] * m,
+                                                      cv.rgb[2] * m,
+                                                      alpha[i]};
+                std::memcpy(v[i], out, sizeof out);
+            }
+            keep_triangle(cell.texture, blend, v[0], v[1], v[2]);
+        } else if (f.arrays) {
             terrain_blend(blend);
             for (int i = 0; i < 3; ++i) {
                 const Corner& v = c[t[i]];
@@ -342,6 +475,8 @@ void draw_cell(const Frame& f, int col, int row, const lnd_cell& cell) {
             }
         } else {
             if (blend) glEnable(GL_BLEND);
+            gen_gl_count_draw(3);
+            gen_gl_count_bytes(3 * GEN_VERTEX_FLOATS * sizeof(float));
             glBegin(GL_TRIANGLES);
             for (int i = 0; i < 3; ++i) {
                 const Corner& v = c[t[i]];
@@ -523,7 +658,13 @@ void lnd_render(lnd_map* map) {
     lnd_visibility_set_projection(lnd_projection_matrix[0][0], lnd_projection_matrix[1][1],
                                   f.near_z);
 
-    if (gen_is_enabled(1)) draw_sky(f);
+    gen_batch_frame_start();
+    // The grouped path draws the sky after the opaque terrain. The editor's
+    // highlighted cell draws its outline between its triangles: with the
+    // overlay on, the terrain is drawn in the order of the walk.
+    f.grouped = gen_batch_path() == GEN_DRAW_GROUPED && !f.editor_on;
+    const bool sky = gen_is_enabled(1) != 0;
+    if (sky && !f.grouped) draw_sky(f, false);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
@@ -539,7 +680,8 @@ void lnd_render(lnd_map* map) {
     int untested = g_sort_count - 1; // lnd_sort is ordered largest cell distance first
     const int cells = (2 * f.V + 1) * (2 * f.V + 1);
     f.arrays = gen_batch_arrays() != 0;
-    if (f.arrays) {
+    g_walk_count = 0;
+    if (f.arrays && !f.grouped) {
         g_terrain = TerrainState{};
         gen_batch_begin(GL_TRIANGLES, 1);
     }
@@ -563,7 +705,9 @@ void lnd_render(lnd_map* map) {
         ++g_stats.cells_considered;
         draw_cell(f, static_cast<int>(col), static_cast<int>(row), cell);
     }
-    if (f.arrays) {
+    if (f.grouped) {
+        draw_kept_triangles(f, sky);
+    } else if (f.arrays) {
         gen_batch_end();
         if (g_terrain.blend) glDisable(GL_BLEND);
     }

@@ -63,6 +63,11 @@ int plat_gl_set_swap_interval(int on) {
     return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 ? 1 : 0;
 }
 
+void* plat_gl_proc_address(const char* name) {
+    if (!g_context || !name) return nullptr;
+    return SDL_GL_GetProcAddress(name);
+}
+
 const char* plat_gl_error() {
     return g_error.c_str();
 }

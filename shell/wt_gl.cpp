@@ -74,6 +74,7 @@ int wt_gl_create(plat_hwnd window) {
     glClearDepth(1.0);
     g_ready = 1;
     // The engine's OpenGL calls may run from now on.
+    gen_gl_set_loader(plat_gl_proc_address);
     gen_gl_set_ready(1);
     return 1;
 }
@@ -145,6 +146,7 @@ int wt_gl_adopt_current() {
         g_renderer = gl_text(GL_RENDERER);
         g_vendor = gl_text(GL_VENDOR);
         g_dedicated = wt_gl_classify(g_renderer.c_str());
+        gen_gl_set_loader(plat_gl_proc_address);
         gen_gl_set_ready(1);
     }
     return g_active;

@@ -284,7 +284,8 @@ def case_demo(args):
 
 
 # Case: the timedemo plays a demo in the program, one drawn frame per step,
-# ends with the hash kwendo-demo play computes, and leaves no settings behind.
+# prints its figures, ends with the hash kwendo-demo play computes, and leaves
+# no settings behind.
 def case_timedemo(args):
     demo = "DATA\\DEMO1.DAT"
     with harness.Session("timedemo") as s:
@@ -302,6 +303,13 @@ def case_timedemo(args):
                          out, re.M)
         check(line, "the timedemo printed no result line:\n%s" % out)
         print(line.group(0))
+        # The figures line comes just before the result line.
+        figures = re.search(r"^cpu-ms/frame [0-9.]+ frame-ms p50 [0-9.]+ p95 [0-9.]+ p99 [0-9.]+ "
+                            r"worst [0-9.]+ draws/frame ([0-9.]+) vertices/frame ([0-9]+) "
+                            r"bytes/frame ([0-9]+)\n" + re.escape(line.group(0)) + "$", out, re.M)
+        check(figures, "the timedemo printed no figures before its result line:\n%s" % out)
+        check(float(figures.group(1)) > 0 and int(figures.group(2)) > 0,
+              "the timedemo counted no drawing:\n%s" % figures.group(0))
         check(code == 0, "the timedemo exited with %s:\n%s" % (code, out))
         check(line.group(4) == expected,
               "the timedemo ended with hash %s, kwendo-demo play with %s" % (line.group(4), expected))

@@ -1015,6 +1015,7 @@ int edit_window_run(const EditWindowOptions& o) {
         fs::remove_all(temp, ec);
         return 1;
     }
+    gen_gl_set_loader(plat_gl_proc_address);
     gen_gl_set_ready(1);
     wt_gl_adopt_current();
     ImGui_ImplOpenGL2_Init();

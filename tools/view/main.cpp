@@ -309,6 +309,7 @@ int main(int argc, char** argv) {
         plat_shutdown();
         return 1;
     }
+    gen_gl_set_loader(plat_gl_proc_address);
     gen_gl_set_ready(1);
     int cw = o.width, ch = o.height, cx = 0, cy = 0;
     plat_window_client_rect(wnd, &cx, &cy, &cw, &ch);

@@ -3,8 +3,8 @@
 // display, the briefing and the help page cover the screen, and the attract
 // mode without a demo list stays black but for its messages; a mission
 // restarted after a death looks as at its first start, around a view
-// smaller than the window the frame is black, and vertex arrays draw the
-// same pixels as per-vertex calls.
+// smaller than the window the frame is black, and every drawing path draws
+// the same pixels.
 #include "app/demo.h"
 #include "app/demo_file.h"
 #include "app/game.h"
@@ -15,6 +15,7 @@
 #include "app/levels.h"
 #include "app/player.h"
 #include "engine/gen_batch.h"
+#include "engine/gen_gl.h"
 #include "engine/gen_mem.h"
 #include "engine/lnd_engine.h"
 #include "engine/lnd_render.h"
@@ -28,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -243,43 +245,83 @@ TEST_F(GameGl, AroundAViewSmallerThanTheWindowTheFrameIsBlack) {
     EXPECT_GT(lit_inside, inside * 3 / 4) << "of " << inside << " samples in the view";
 }
 
-// The shipped demos' frames at fixed steps, drawn from client arrays and with
-// one call per vertex: the same pixels, with the fade on and off.
-TEST_F(GameGl, VertexArraysDrawTheSamePixelsAsPerVertexCalls) {
-    std::vector<unsigned char> arrays(640 * 480 * 4), calls(640 * 480 * 4);
-    auto frame = [](int use_arrays, std::vector<unsigned char>& px) {
-        gen_batch_set_arrays(use_arrays);
+// The demo files the attract mode plays (DEMOS.TXT), in its order.
+std::vector<std::string> shipped_demos() {
+    std::vector<std::string> demos;
+    int n = 0;
+    wt_io_get_int("Demos", "NbDemos", &n, "DATA\\DEMOS.TXT");
+    for (int i = 1; i <= n; ++i) {
+        char key[16], file[128] = "";
+        std::snprintf(key, sizeof key, "Demo_%02d", i);
+        wt_io_get_string("Demos", key, file, sizeof file, "DATA\\DEMOS.TXT");
+        const std::string f = file;
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".DAT") == 0) demos.push_back(f);
+    }
+    return demos;
+}
+
+// The shipped demos' frames at fixed steps, drawn on every path: one call per
+// vertex (the reference), client arrays in the order of the terrain walk, and
+// the terrain grouped by texture from the streaming buffer and, as on a
+// driver without buffer objects, from client arrays. The same pixels, with
+// the fade on and off; the grouped path draws far fewer calls.
+TEST_F(GameGl, EveryDrawingPathDrawsTheSamePixels) {
+    ASSERT_EQ(gen_gl_has_buffers(), 1) << "the display's driver has buffer objects";
+    struct Path {
+        const char* name;
+        int path;
+        int buffers;
+    };
+    const Path paths[] = {{"client arrays", GEN_DRAW_ARRAYS, 1},
+                          {"grouped, buffer objects", GEN_DRAW_GROUPED, 1},
+                          {"grouped, client arrays", GEN_DRAW_GROUPED, 0}};
+    std::vector<unsigned char> calls(640 * 480 * 4), px(640 * 480 * 4);
+    auto frame = [](const Path& p, std::vector<unsigned char>& out) {
+        gen_batch_set_path(p.path);
+        gen_gl_allow_buffers(p.buffers);
+        gen_gl_counters_take();
         game_frame();
         glFinish();
         glReadBuffer(GL_BACK); // the software renderer keeps the presented frame there
-        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return gen_gl_counters_take();
     };
+    const std::vector<std::string> demos = shipped_demos();
+    ASSERT_GE(demos.size(), 4u);
     pref_sky = 1;
     int compared = 0, objects = 0;
-    for (const char* demo : {"DATA\\DEMO1.DAT", "DATA\\DEMO2.DAT", "DATA\\DEMO3.DAT", "DATA\\CREDITS.DAT"}) {
-        ASSERT_EQ(demo_load_and_start(demo), 1) << demo;
+    long draws_walk = 0, draws_grouped = 0;
+    for (const std::string& demo : demos) {
+        ASSERT_EQ(demo_load_and_start(demo.c_str()), 1) << demo;
         const int total = movement_count;
         for (int step = 0; game_running && step < total; ++step) {
             if (step % 400 == 200) {
                 pref_fog = (step / 400) % 2;
-                frame(1, arrays);
+                frame(Path{"calls", GEN_DRAW_CALLS, 1}, calls);
                 const lnd_render_stats drawn = lnd_render_get_stats();
-                frame(0, calls);
                 ASSERT_GT(drawn.triangles_drawn, 0) << demo << " step " << step;
                 objects += drawn.objects_drawn;
-                int differ = 0;
-                for (size_t i = 0; i < arrays.size(); i += 4)
-                    differ += arrays[i] != calls[i] || arrays[i + 1] != calls[i + 1] ||
-                              arrays[i + 2] != calls[i + 2];
-                EXPECT_EQ(differ, 0) << demo << " step " << step << " fog " << pref_fog;
+                for (const Path& p : paths) {
+                    const gen_gl_counters c = frame(p, px);
+                    if (p.path == GEN_DRAW_ARRAYS) draws_walk += c.draws;
+                    if (p.path == GEN_DRAW_GROUPED && p.buffers) draws_grouped += c.draws;
+                    int differ = 0;
+                    for (size_t i = 0; i < px.size(); i += 4)
+                        differ += px[i] != calls[i] || px[i + 1] != calls[i + 1] ||
+                                  px[i + 2] != calls[i + 2];
+                    EXPECT_EQ(differ, 0)
+                        << demo << " step " << step << " fog " << pref_fog << ", " << p.name;
+                }
                 ++compared;
             }
             game_step();
             game_after_steps();
         }
     }
-    gen_batch_set_arrays(1);
+    gen_batch_set_path(GEN_DRAW_GROUPED);
+    gen_gl_allow_buffers(1);
     EXPECT_GE(compared, 12);
     EXPECT_GT(objects, compared) << "models and sprites were compared too";
+    EXPECT_LT(draws_grouped * 2, draws_walk) << "grouping by texture saves draw calls";
     EXPECT_FALSE(fs::exists("error.txt"));
 }
