@@ -43,7 +43,7 @@ std::string g_ini_bytes;
 bool g_ini_existed = false;
 
 int usage(const char* why) {
-    std::fprintf(stderr, "kwendo: %s\nusage: kwendo [--timedemo DEMO [--size WxH]]\n", why);
+    std::fprintf(stderr, "kwendo: %s\nusage: kwendo [--version | --mission N | --timedemo DEMO [--size WxH]]\n", why);
     return -1;
 }
 
