@@ -98,7 +98,7 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/tools/content/missions/"
         FILES_MATCHING PATTERN "*.toml" PATTERN "*.keys")
 
 # Each package's copyright, changelog (compressed, as Debian wants it) and
-# lintian overrides.
+# lintian overrides (dist/lintian/<package>, when it keeps a warning).
 set(kw_doc_out "${PROJECT_BINARY_DIR}/dist/doc")
 add_custom_command(
   OUTPUT "${kw_doc_out}/changelog.gz"
@@ -114,11 +114,15 @@ foreach(component game tools)
   endif()
   install(FILES "${kw_dist}/copyright" "${kw_doc_out}/changelog.gz"
           DESTINATION share/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
-  install(FILES "${kw_dist}/lintian/${package}" DESTINATION share/lintian/overrides
-          COMPONENT ${component} EXCLUDE_FROM_ALL)
+  if(EXISTS "${kw_dist}/lintian/${package}")
+    install(FILES "${kw_dist}/lintian/${package}" DESTINATION share/lintian/overrides
+            COMPONENT ${component} EXCLUDE_FROM_ALL)
+  endif()
 endforeach()
 
-# --- CPack: one .deb per component.
+# --- CPack: one .deb per component. A description's first line is the
+# synopsis; CPack indents the lines after it and turns an empty line into the
+# paragraph mark " .".
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kwendo)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -144,24 +148,24 @@ set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "fonts-dejavu-core, kwendo (= ${PROJECT_VERSION})")
 set(CPACK_COMPONENT_GAME_DESCRIPTION
 "single-player 3D action game across wild landscapes
- Kwendo is a single-player 3D action game. Pick one of two characters and
- a mission, read the briefing, then walk across a height-field landscape
- behind a following camera: pick up keys and energy, dodge or fight the
- animals and insects that attack, watch the barriers fall when the last key
- is taken, and reach your partner.
- .
- Twelve missions lead through valleys, deserts, snowfields, marshes and
- volcanoes. Around the game stand menus in six languages over an attract
- mode of demos and movies, tracker music, sound effects, game pad support,
- snapshots, and windowed or full-screen play.")
+Kwendo is a single-player 3D action game. Pick one of two characters and
+a mission, read the briefing, then walk across a height-field landscape
+behind a following camera: pick up keys and energy, dodge or fight the
+animals and insects that attack, watch the barriers fall when the last key
+is taken, and reach your partner.
+
+Twelve missions lead through valleys, deserts, snowfields, marshes and
+volcanoes. Around the game stand menus in six languages over an attract
+mode of demos and movies, tracker music, sound effects, game pad support,
+snapshots, and windowed or full-screen play.")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 "tools to make and check missions for the game Kwendo
- The modders' tools of Kwendo: the mission editor kwendo-edit, the content
- builder kwendo-content that writes the game's whole data from the mission
- files, the headless player kwendo-demo, the resource archive tool
- kwendo-pack, the file inspector kwendo-inspect, the level viewer kwendo-view
- and the screen previewer kwendo-preview.
- .
- The game's missions and their key scripts are included as examples to
- start from.")
+The modders' tools of Kwendo: the mission editor kwendo-edit, the content
+builder kwendo-content that writes the game's whole data from the mission
+files, the headless player kwendo-demo, the resource archive tool
+kwendo-pack, the file inspector kwendo-inspect, the level viewer kwendo-view
+and the screen previewer kwendo-preview.
+
+The game's missions and their key scripts are included as examples to
+start from.")
 include(CPack)
