@@ -47,6 +47,13 @@ add_custom_target(man-pages ALL DEPENDS ${kw_man_pages})
 # --- The AppStream file, with this version's release and the screenshots' URL.
 set(kw_metainfo "${PROJECT_BINARY_DIR}/dist/org.example.kwendo.metainfo.xml")
 configure_file("${kw_dist}/org.example.kwendo.metainfo.xml.in" "${kw_metainfo}" @ONLY)
+# The file as software centres take it, checked offline (the screenshots'
+# addresses are not fetched).
+find_program(KW_APPSTREAMCLI appstreamcli)
+if(KWENDO_TESTS_ON AND KW_APPSTREAMCLI)
+  add_test(NAME metainfo_validates
+           COMMAND "${KW_APPSTREAMCLI}" validate --pedantic --strict --no-net "${kw_metainfo}")
+endif()
 
 # --- The Debian layout. The programs are installed stripped (CPACK_STRIP_FILES).
 foreach(program kwendo kwendo_allmodes)
