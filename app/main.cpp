@@ -3,19 +3,24 @@
 // whether every display mode is listed. Without arguments the game starts;
 // --timedemo plays a demo as fast as it can draw (app/timedemo.h);
 // --mission N starts at the briefing of mission N, as choosing it in the
-// Missions menu does (the mission editor plays a mission so).
+// Missions menu does (the mission editor plays a mission so); --version
+// prints the program's name and version.
 #include "app/app_main.h"
 #include "app/game.h"
 #include "app/game_state.h"
 #include "app/level.h"
 #include "app/timedemo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #ifndef KWENDO_INSTALLED_DATA_DIR
 #define KWENDO_INSTALLED_DATA_DIR ""
+#endif
+#ifndef KWENDO_VERSION
+#define KWENDO_VERSION "unknown"
 #endif
 #ifndef KWENDO_ALL_DISPLAY_MODES
 #define KWENDO_ALL_DISPLAY_MODES 0
@@ -38,6 +43,10 @@ void start_mission_frame() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s %s\n", KWENDO_ALL_DISPLAY_MODES ? "kwendo_allmodes" : "kwendo", KWENDO_VERSION);
+        return 0;
+    }
     std::vector<char*> args(argv, argv + argc);
     for (size_t i = 1; i + 1 < args.size(); i++)
         if (std::strcmp(args[i], "--mission") == 0) {

@@ -50,7 +50,7 @@ std::string g_ini_bytes;
 bool g_ini_existed = false;
 
 int usage(const char* why) {
-    std::fprintf(stderr, "kwendo: %s\nusage: kwendo [--timedemo DEMO [--size WxH] [--draw grouped|arrays|calls]]\n", why);
+    std::fprintf(stderr, "kwendo: %s\nusage: kwendo [--version | --mission N | --timedemo DEMO [--size WxH] [--draw grouped|arrays|calls]]\n", why);
     return -1;
 }
 

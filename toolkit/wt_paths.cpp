@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,13 +66,24 @@ std::string executable_path() {
     return buf;
 }
 
-// <folder of the executable>/../share/kwendo, or "".
-std::string relocated_data_dir() {
+// The data folders of an installation beside the executable, in the order
+// they are tried: <folder>/../share/games/kwendo first when the program lies
+// in a folder named games (the layout of a distribution's games), then
+// <folder>/../share/kwendo. Empty when the executable is not known.
+std::vector<std::string> relocated_data_dirs() {
     const std::string exe = executable_path();
     const std::string::size_type slash = exe.rfind('/');
-    if (slash == std::string::npos) return "";
-    return exe.substr(0, slash) + "/../share/kwendo";
+    if (slash == std::string::npos) return {};
+    const std::string dir = exe.substr(0, slash);
+    std::vector<std::string> out;
+    const std::string::size_type parent = dir.rfind('/');
+    if (parent != std::string::npos && dir.compare(parent + 1, std::string::npos, "games") == 0)
+        out.push_back(dir + "/../share/games/kwendo");
+    out.push_back(dir + "/../share/kwendo");
+    return out;
 }
+
+std::string g_found_data; // the last folder wt_paths_find_installed_data found
 
 // The user's folder for one kind of file: $<variable>/kwendo when the
 // variable holds an absolute path (relative ones are ignored, as the XDG
@@ -127,24 +139,35 @@ bool make_dirs(const std::string& path) {
 
 } // namespace
 
+const char* wt_paths_find_installed_data(const char* installed_data_dir) {
+    g_found_data.clear();
+    // The installation the program itself belongs to comes first: a program
+    // of one installation must not read the data of another one that happens
+    // to lie where this build was configured to look.
+    std::vector<std::string> candidates = relocated_data_dirs();
+    if (installed_data_dir && *installed_data_dir) candidates.push_back(installed_data_dir);
+    for (const std::string& dir : candidates) {
+        if (!holds_data(dir)) continue;
+        g_found_data = absolute_dir(dir);
+        if (!g_found_data.empty()) break;
+    }
+    return g_found_data.c_str();
+}
+
 int wt_paths_setup(const char* installed_data_dir) {
     g_data_dir.clear();
     g_settings_dir.clear();
     if (holds_data("")) return 1;
 
-    std::string data;
-    if (installed_data_dir && *installed_data_dir && holds_data(installed_data_dir))
-        data = absolute_dir(installed_data_dir);
+    const std::string data = wt_paths_find_installed_data(installed_data_dir);
     if (data.empty()) {
-        const std::string relocated = relocated_data_dir();
-        if (!relocated.empty() && holds_data(relocated)) data = absolute_dir(relocated);
-    }
-    if (data.empty()) {
+        std::string tried;
+        for (const std::string& dir : relocated_data_dirs()) tried += ", " + dir;
         std::fprintf(stderr,
                      "kwendo: no game data (RESOURCE.DAT or DATA/TEXTS.TXT) in the current "
-                     "folder, in %s or in %s\n",
-                     installed_data_dir && *installed_data_dir ? installed_data_dir : "(none)",
-                     relocated_data_dir().c_str());
+                     "folder%s or in %s\n",
+                     tried.c_str(),
+                     installed_data_dir && *installed_data_dir ? installed_data_dir : "(none)");
         return 0;
     }
     const std::string user = xdg_dir("XDG_DATA_HOME", ".local/share");

@@ -11,10 +11,18 @@
 // the working folder from the installed data folder.
 #pragma once
 
+// The data folder of the installation the program belongs to, an absolute
+// path ending in '/', or "" when there is none. Tried in this order: beside
+// the executable, <folder>/../share/games/kwendo when the program lies in a
+// folder named games (a distribution's games layout, /usr/games), then
+// <folder>/../share/kwendo (a prefix installation, also one moved elsewhere
+// as a whole), then installed_data_dir (the prefix configured at build time;
+// may be null). The result stays valid until the next call.
+const char* wt_paths_find_installed_data(const char* installed_data_dir);
+
 // Chooses the folders and enters the working one. installed_data_dir is the
-// data folder of an installation (may be null). Data is looked for, in this
-// order, in the current folder, in installed_data_dir, and in <folder of the
-// executable>/../share/kwendo (an installation moved elsewhere as a whole).
+// data folder of an installation (may be null). Data is looked for in the
+// current folder, then as wt_paths_find_installed_data says.
 // Folders made for the user's files are private to the user (mode 0700).
 // When the configuration folder cannot be made the settings stay in the
 // working folder (with a message on standard error).

@@ -176,18 +176,28 @@ TEST_F(PathsTest, ElsewhereTheDataFolderIsFoundAndTheUserFolderMade) {
         const char* data;      // where the data is, under the root; null: nowhere
         const char* exe;       // the executable, under the root
         const char* user;      // the folder expected to be entered, under the root
+        const char* other;     // another folder holding data, not to be taken; null: none
     } cases[] = {
         {"installed folder, XDG set", "xdg", "inst/share/kwendo", "inst/share/kwendo",
-         "nowhere/bin/kwendo", "xdg/kwendo"},
+         "nowhere/bin/kwendo", "xdg/kwendo", nullptr},
         {"installed folder, XDG unset", nullptr, "inst/share/kwendo", "inst/share/kwendo",
-         "nowhere/bin/kwendo", "home/.local/share/kwendo"},
+         "nowhere/bin/kwendo", "home/.local/share/kwendo", nullptr},
         {"relative XDG is ignored", "relative", "inst/share/kwendo", "inst/share/kwendo",
-         "nowhere/bin/kwendo", "home/.local/share/kwendo"},
+         "nowhere/bin/kwendo", "home/.local/share/kwendo", nullptr},
         {"installation moved as a whole", "xdg", "inst/share/kwendo", "moved/share/kwendo",
-         "moved/bin/kwendo", "xdg/kwendo"},
+         "moved/bin/kwendo", "xdg/kwendo", nullptr},
         {"no installed folder given", "xdg", nullptr, "moved/share/kwendo", "moved/bin/kwendo",
-         "xdg/kwendo"},
-        {"no data anywhere", "xdg", "inst/share/kwendo", nullptr, "nowhere/bin/kwendo", nullptr},
+         "xdg/kwendo", nullptr},
+        {"games layout", "xdg", "inst/share/kwendo", "moved/share/games/kwendo",
+         "moved/games/kwendo", "xdg/kwendo", nullptr},
+        {"own installation before the configured one", "xdg", "inst/share/kwendo",
+         "moved/share/games/kwendo", "moved/games/kwendo", "xdg/kwendo", "inst/share/kwendo"},
+        {"games layout before a prefix one beside it", "xdg", nullptr, "moved/share/games/kwendo",
+         "moved/games/kwendo", "xdg/kwendo", "moved/share/kwendo"},
+        {"share/games only for a program in games", "xdg", nullptr, nullptr, "moved/bin/kwendo",
+         nullptr, "moved/share/games/kwendo"},
+        {"no data anywhere", "xdg", "inst/share/kwendo", nullptr, "nowhere/bin/kwendo", nullptr,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +206,7 @@ TEST_F(PathsTest, ElsewhereTheDataFolderIsFoundAndTheUserFolderMade) {
             fs::remove_all(root_ / d);
         fs::create_directories(root_ / "start");
         if (c.data) write_file(root_ / c.data / "RESOURCE.DAT", make_archive({}));
+        if (c.other) write_file(root_ / c.other / "RESOURCE.DAT", make_archive({}));
         write_file(root_ / c.exe, "");
         if (c.xdg)
             setenv("XDG_DATA_HOME", c.xdg[0] == 'r' ? c.xdg : (root_ / c.xdg).c_str(), 1);

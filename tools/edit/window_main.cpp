@@ -30,6 +30,7 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "toolkit/wt_paths.h"
 #include "tools/content/core/build.h"
 #include "tools/content/core/palette.h"
 #include "tools/content/core/pcx_writer.h"
@@ -187,13 +188,17 @@ plat_lresult edit_proc(plat_hwnd hwnd, uint32_t msg, plat_wparam wp, plat_lparam
 }
 
 // Where the game's data is: the working folder when it holds the data, else
-// the build's data folder.
+// the build's data folder, else the installed game's (found as the game
+// finds it, beside the program first).
 std::string data_folder() {
     if (fs::exists("RESOURCE.DAT") || fs::exists("DATA/TEXTS.TXT")) return fs::current_path().string();
 #ifdef KWENDO_EDIT_GAME_DIR
     if (fs::exists(fs::path(KWENDO_EDIT_GAME_DIR) / "RESOURCE.DAT")) return KWENDO_EDIT_GAME_DIR;
 #endif
-    return "";
+#ifndef KWENDO_INSTALLED_DATA_DIR
+#define KWENDO_INSTALLED_DATA_DIR ""
+#endif
+    return wt_paths_find_installed_data(KWENDO_INSTALLED_DATA_DIR);
 }
 
 void toolkit_start() {
@@ -985,7 +990,7 @@ int edit_window_run(const EditWindowOptions& o) {
     const std::string mission = fs::absolute(o.mission, ec).string();
     const std::string data = data_folder();
     if (data.empty()) {
-        std::fprintf(stderr, "kwendo-edit: no game data here or in the build (run it in the data folder)\n");
+        std::fprintf(stderr, "kwendo-edit: no game data here, in the build or installed (run it in the data folder)\n");
         return 1;
     }
     const std::string snapshot = o.snapshot.empty() ? "" : fs::absolute(o.snapshot, ec).string();

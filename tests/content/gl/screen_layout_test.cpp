@@ -17,6 +17,7 @@
 #include "app/messages.h"
 #include "gui2d/wt_font.h"
 #include "gui2d/wt_menu.h"
+#include "platform/plat_window.h"
 #include "shell/shell_fixture.h"
 #include "toolkit/wt_error.h"
 #include "toolkit/wt_list.h"
@@ -100,6 +101,16 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(wt_gl_active(), 1);
         view = wt_dsp_view();
+        if (view->width != GetParam().width || view->height != GetParam().height) {
+            // A screen smaller than the view (xvfb-run's default is 640 x 480)
+            // cannot show it: that is the display's limit, not a fault.
+            int x = 0, y = 0, w = 0, h = 0;
+            plat_work_area(&x, &y, &w, &h);
+            if (w < GetParam().width || h < GetParam().height)
+                GTEST_SKIP() << "the display's work area " << w << "x" << h
+                             << " cannot hold a view of " << GetParam().width << "x"
+                             << GetParam().height;
+        }
         ASSERT_EQ(view->width, GetParam().width) << "the display cannot give this view";
         ASSERT_EQ(view->height, GetParam().height) << "the display cannot give this view";
         font_module_start(&off);

@@ -856,6 +856,21 @@ bool goal_line_fits(const std::string& line, std::string& why) {
 }
 
 std::string default_missions_dir() {
+    // An installed program takes the missions shipped with it:
+    // <folder>/../share/games/kwendo-tools/missions for a program in a folder
+    // named games, else <folder>/../share/kwendo-tools/missions; a program of
+    // the build, the source tree's.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path dir = exe.parent_path();
+        std::vector<fs::path> shipped;
+        if (dir.filename() == "games")
+            shipped.push_back(dir / "../share/games/kwendo-tools/missions");
+        shipped.push_back(dir / "../share/kwendo-tools/missions");
+        for (const fs::path& p : shipped)
+            if (fs::is_directory(p, ec)) return fs::weakly_canonical(p, ec).string();
+    }
     return KWENDO_MISSIONS_DIR;
 }
 

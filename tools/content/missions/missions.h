@@ -56,7 +56,9 @@ constexpr size_t kGoalLineMax = 44;
 // panel (check_goal_lines in text/game_texts.h).
 bool goal_line_fits(const std::string& line, std::string& why);
 
-// The folder of the mission files in the source tree.
+// The folder of the mission files: those shipped with an installed program
+// (share/games/kwendo-tools/missions or share/kwendo-tools/missions beside
+// its folder), else the source tree's.
 std::string default_missions_dir();
 
 // Reads one mission file. `types` are the object types a mission may place
