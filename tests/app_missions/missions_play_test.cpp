@@ -183,6 +183,38 @@ TEST_F(MissionsPlay, WinAndDangerScriptsOfEveryMission) {
     }
 }
 
+// The key lines of a key script (comments left out).
+std::string key_lines(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') out += line + "\n";
+    return out;
+}
+
+// Each mission's win script is what the route autopilot writes from the
+// mission's route beside it.
+TEST_F(MissionsPlay, EachWinScriptIsWhatItsRouteWrites) {
+    std::vector<MissionScript> wins;
+    for (const MissionScript& m : mission_scripts())
+        if (m.wins && m.level != 29) wins.push_back(m);
+    ASSERT_GE(wins.size(), 12u);
+    std::vector<std::string> runs;
+    for (const MissionScript& m : wins) {
+        const std::string n = std::to_string(m.level);
+        runs.push_back("route " + n + " " + script("mission" + n + ".route") + " ../route" + n +
+                       ".keys");
+    }
+    const std::vector<Ran> ran = demo_all(runs);
+    for (size_t i = 0; i < wins.size(); i++) {
+        SCOPED_TRACE(runs[i]);
+        ASSERT_EQ(ran[i].status, 0) << ran[i].err;
+        const std::string written = read(dir_ / ("route" + std::to_string(wins[i].level) + ".keys"));
+        const std::string committed = read(kScripts / wins[i].file);
+        EXPECT_EQ(first_difference(key_lines(written), key_lines(committed)), "");
+    }
+}
+
 // The campaign's missions from level 3 on (the help level 29 aside), read
 // from the mission files.
 std::vector<int> later_missions() {
@@ -510,6 +542,7 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
     write("long_demo.keys", "30000 up\n");
     write("bad_route.route", "goto 32 50\nfly 3\n");
     write("bad_goto.route", "goto 32\n");
+    write("bad_cycle.route", "until_cycle 0 5\n");
     ASSERT_EQ(demo("record 1 short.keys good.dat").status, 0);
     std::ifstream in(dir_ / "good.dat", std::ios::binary);
     std::string good((std::istreambuf_iterator<char>(in)), {});
@@ -553,6 +586,11 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         {"run 1 short.keys --where -5", "--where takes"},
         {"route 1 bad_route.route out.keys", "line 2: unknown command \"fly\""},
         {"route 1 bad_goto.route out.keys", "line 1: expected \"goto X Z [RADIUS] [jump]\""},
+        {"route 1 bad_cycle.route out.keys", "line 1: expected \"until_cycle PERIOD PHASE\""},
+        {"human 1 --aim -1", "--aim takes degrees"},
+        {"human 1 --reaction x", "--reaction takes milliseconds"},
+        {"human 1 --route absent.route", "cannot open absent.route"},
+        {"human 29", "mission29.route"},
         {"fly 1", "usage"},
     };
     for (const auto& c : cases) {

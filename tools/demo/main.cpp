@@ -5,8 +5,13 @@
 //     (--after plays FIRST.dat for STEPS steps before it, as the attract mode
 //     plays demos after each other and may end one before its last step)
 //   kwendo-demo route LEVEL ROUTE OUT.keys [--gender 0|1] [--trace K] [--where K]
+//   kwendo-demo human LEVEL [--seed S] [--reaction MS] [--aim DEG] [--jump MS]
+//                     [--gender 0|1] [--route ROUTE]
 // "route" follows a route file (tools/demo/route.h) with the autopilot and
 // writes the keys it pressed as a key script that `run` plays the same way.
+// "human" plays the level with the human model (tools/demo/human.h) along
+// the mission's route (missionLEVEL.route beside the key scripts, or
+// --route); --seed seeds the game and, apart from it, the model.
 // Common options: --language ABBR (levels file data\levels.ABBR, default
 // ENG), --seed N (the live random generator's seed, default 1), --until-over
 // (run and play end at the first step in which the mission is won or the
@@ -18,6 +23,7 @@
 // where the player is every K steps (where_line in where.h). Bad input is
 // named on standard error and the exit status is not 0.
 #include "app/key_script.h"
+#include "tools/demo/human.h"
 #include "tools/demo/route.h"
 #include "tools/demo/where.h"
 
@@ -54,7 +60,12 @@ struct Options {
     bool until_over = false;
     long until_still = 0;
     uint32_t seed = 1;
+    human_options human;
+    std::string route; // human: the route, when not the mission's own
 };
+
+// The most a human run plays: ten minutes of game time.
+constexpr long kHumanMaxSteps = 60000;
 
 int usage() {
     std::fprintf(stderr,
@@ -62,6 +73,8 @@ int usage() {
                  "       kwendo-demo record LEVEL SCRIPT OUT.dat [options]\n"
                  "       kwendo-demo play DEMO.dat [options] [--after FIRST.dat:STEPS]\n"
                  "       kwendo-demo route LEVEL ROUTE OUT.keys [options]\n"
+                 "       kwendo-demo human LEVEL [--reaction MS] [--aim DEG] [--jump MS]\n"
+                 "                         [--route ROUTE] [options]\n"
                  "options: --gender 0|1  --trace K  --where K  --language ABBR  --seed N\n"
                  "         --until-over (run, play: end once the mission is won or lost)\n"
                  "         --until-still N (run: end once the player stayed within half a\n"
@@ -80,10 +93,16 @@ int usage() {
                  "  wait N               N steps without keys\n"
                  "  hold KEYS N          keys as in key scripts (up+jump, -) N steps\n"
                  "  until_keys K         no keys until at most K keys are left\n"
+                 "  until_cycle P PHASE  no keys until step PHASE + k P (a raft's round trip)\n"
                  "  until_won            no keys until the mission is won\n"
                  "  timeout N            steps a goto, turn or until may take (3000)\n"
                  "It fails (status 1, no file written) when a command times out or the player\n"
-                 "dies.\n");
+                 "dies.\n"
+                 "human: plays the mission as a person would along its route (missionLEVEL.route\n"
+                 "beside the key scripts): a decision every 100 ms from the player as seen\n"
+                 "--reaction ms earlier (200), an aim error of sd --aim degrees (6), keys held\n"
+                 "80 ms at least, jumps up to --jump ms early or late (60); prints how it\n"
+                 "ended (\"human: ...\") before the last line.\n");
     return 2;
 }
 
@@ -207,6 +226,21 @@ int main(int argc, char** argv) {
                 if (!parse_number(value, 0, 0xFFFFFFFFL, v)) return fail("--seed takes a number");
                 o.seed = static_cast<uint32_t>(v);
             }
+        } else if (a == "--reaction" || a == "--jump" || a == "--aim" || a == "--route") {
+            if (i + 1 >= argc) return usage();
+            const char* value = argv[++i];
+            if (a == "--route") {
+                o.route = value;
+            } else if (a == "--aim") {
+                char* end = nullptr;
+                const double d = std::strtod(value, &end);
+                if (*value == '\0' || *end != '\0' || !(d >= 0 && d <= 180))
+                    return fail("--aim takes degrees from 0 to 180");
+                o.human.aim_degrees = d;
+            } else {
+                if (!parse_number(value, 0, 10000, v)) return fail(a + " takes milliseconds from 0 to 10000");
+                (a == "--reaction" ? o.human.reaction_ms : o.human.jump_ms) = v;
+            }
         } else if (a == "--until-over") {
             o.until_over = true;
         } else {
@@ -220,6 +254,8 @@ int main(int argc, char** argv) {
         o.level_text = args[1];
         o.script = args[2];
         if (o.mode != "run") o.out = args[3];
+    } else if (o.mode == "human" && args.size() == 2) {
+        o.level_text = args[1];
     } else if (o.mode == "play" && args.size() == 2) {
         o.demo = args[1];
     } else {
@@ -233,7 +269,11 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> keys;
     std::vector<route_command> route;
     std::string error;
-    if (o.mode == "route" && !route_load(o.script.c_str(), route, error)) return fail(error);
+    if (o.mode == "human" && o.route.empty())
+        o.route = std::string(KWENDO_ROUTES_DIR) + "/mission" + std::to_string(level) + ".route";
+    if (o.mode == "human") o.script = o.route;
+    if ((o.mode == "route" || o.mode == "human") && !route_load(o.script.c_str(), route, error))
+        return fail(error);
     if ((o.mode == "run" || o.mode == "record") && !key_script_load(o.script.c_str(), keys, error))
         return fail(error);
     if (o.mode == "record" && keys.size() > static_cast<size_t>(DEMO_MOVEMENT_STEPS))
@@ -297,7 +337,12 @@ int main(int argc, char** argv) {
             steps++;
             trace(o, steps);
         };
-        if (o.mode == "route") {
+        if (o.mode == "human") {
+            o.human.seed = o.seed;
+            std::string how;
+            human_play(route, step, o.human, kHumanMaxSteps, how);
+            std::printf("human: %s\n", how.c_str());
+        } else if (o.mode == "route") {
             if (!route_follow(route, step, keys, stdout, error)) return fail(o.script + ": " + error);
             std::ofstream out(o.out, std::ios::binary);
             out << "# Written by kwendo-demo route from " << o.script << " (level " << o.level_text

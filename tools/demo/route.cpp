@@ -46,10 +46,11 @@ bool fixed_heading() {
 // the player, so that a goal beside or behind is walked to, not circled.
 constexpr double kNear = 2;
 
-// The direction one step with `keys` walks in (radians, 0 north), as the
-// player's step turns and moves on a level with a free heading.
-double walk_direction(uint8_t keys) {
-    const double h = player_where().heading, ts = player.turn_speed;
+// The direction one step with `keys` walks in (radians, 0 north) from
+// heading `h`, as the player's step turns and moves on a level with a free
+// heading.
+double walk_direction(uint8_t keys, double h, int last_turn) {
+    const double ts = player.turn_speed;
     const double side = 1.57075, diagonal = 0.785375, back = 0.3926875;
     switch (keys) {
     case KEY_UP: return h;
@@ -60,47 +61,14 @@ double walk_direction(uint8_t keys) {
     case KEY_DOWN | KEY_RIGHT: return h + 1.25 * ts + kPi - back - diagonal;
     case KEY_DOWN | KEY_LEFT: return h - 1.25 * ts + kPi + back + diagonal;
     default: // down alone backs away aside, towards the side last turned to
-        return player.last_turn == 0 ? h + ts / 4 + kPi - back : h - ts / 4 + kPi + back;
+        return last_turn == 0 ? h + ts / 4 + kPi - back : h - ts / 4 + kPi + back;
     }
 }
 
-// The keys that walk towards cell (x, z). Far from it with a free heading:
-// straight on once the heading is within a step's turn, ahead and aside
-// while the error is under 45 degrees (the heading turns half speed), and
-// aside alone beyond (full speed, walking square to the heading); each
-// moves the player less than 90 degrees off the goal. Near it, or with a
-// fixed heading, the keys whose step ends nearest to it.
 uint8_t walk_keys(double x, double z) {
-    static const uint8_t fixed[8] = {KEY_UP,
-                                     KEY_UP | KEY_RIGHT,
-                                     KEY_RIGHT,
-                                     KEY_DOWN | KEY_RIGHT,
-                                     KEY_DOWN,
-                                     KEY_DOWN | KEY_LEFT,
-                                     KEY_LEFT,
-                                     KEY_UP | KEY_LEFT};
-    const double bearing = bearing_to(x, z);
-    if (fixed_heading()) {
-        const double b = wrapped(bearing) < 0 ? wrapped(bearing) + 2 * kPi : wrapped(bearing);
-        return fixed[static_cast<int>(std::lround(b / kQuarterTurn)) % 8];
-    }
-    if (distance_to(x, z) < kNear) {
-        uint8_t best = KEY_UP;
-        double best_off = 10;
-        for (uint8_t k : fixed) {
-            const double off = std::fabs(wrapped(walk_direction(k) - bearing));
-            if (off < best_off) {
-                best_off = off;
-                best = k;
-            }
-        }
-        return best;
-    }
-    const double e = wrapped(bearing - player_where().heading);
-    const uint8_t side = e > 0 ? KEY_RIGHT : KEY_LEFT;
-    if (std::fabs(e) < player.turn_speed) return KEY_UP;
-    if (std::fabs(e) < kQuarterTurn) return KEY_UP | side;
-    return side;
+    const where_now w = player_where();
+    return route_walk_keys(w, std::atan2(x - w.x, -(z - w.z)), std::hypot(x - w.x, z - w.z),
+                           player.last_turn);
 }
 
 bool parse_number(const std::string& word, double& out) {
@@ -196,6 +164,10 @@ bool Follower::one(const route_command& c) {
     if (v == "until_keys")
         return until([&] { return player.keys_left <= c.count; }, [] { return uint8_t{0}; },
                      "until_keys");
+    if (v == "until_cycle") {
+        const long target = next_in_cycle(now(), c.count, c.phase);
+        return until([&] { return now() >= target; }, [] { return uint8_t{0}; }, "until_cycle");
+    }
     if (v == "until_won")
         return until([] { return player.level_done != 0; }, [] { return uint8_t{0}; },
                      "until_won");
@@ -262,16 +234,66 @@ int route_parse(const std::string& text, std::vector<route_command>& route, std:
                 !key_script_parse("1 " + w[1] + "\n", keys, why))
                 return bad("hold KEYS STEPS");
             c.keys = keys[0];
+        } else if (v == "until_cycle") {
+            if (n != 2 || !parse_count(w[1], c.count) || c.count == 0 ||
+                !parse_count(w[2], c.phase))
+                return bad("until_cycle PERIOD PHASE");
         } else if (v == "until_won") {
             if (n != 0) return bad("until_won");
         } else {
             error = "line " + std::to_string(number) + ": unknown command \"" + v +
-                    "\" (commands: goto face heading jump wait hold until_keys until_won timeout)";
+                    "\" (commands: goto face heading jump wait hold until_keys until_cycle "
+                    "until_won timeout)";
             return 0;
         }
         route.push_back(c);
     }
     return 1;
+}
+
+long next_in_cycle(long step, long period, long phase) {
+    if (period <= 0) return step;
+    if (step <= phase) return phase;
+    return phase + (step - phase + period - 1) / period * period;
+}
+
+// The keys that walk towards a goal at `bearing`, `distance` cells away from
+// where the player is seen. Far from it with a free heading: straight on
+// once the heading is within a step's turn, ahead and aside while the error
+// is under 45 degrees (the heading turns half speed), and aside alone beyond
+// (full speed, walking square to the heading); each moves the player less
+// than 90 degrees off the goal. Near it, or with a fixed heading, the keys
+// whose step walks nearest to its direction.
+uint8_t route_walk_keys(const where_now& seen, double bearing, double distance, int last_turn) {
+    static const uint8_t fixed[8] = {KEY_UP,
+                                     KEY_UP | KEY_RIGHT,
+                                     KEY_RIGHT,
+                                     KEY_DOWN | KEY_RIGHT,
+                                     KEY_DOWN,
+                                     KEY_DOWN | KEY_LEFT,
+                                     KEY_LEFT,
+                                     KEY_UP | KEY_LEFT};
+    if (fixed_heading()) {
+        const double b = wrapped(bearing) < 0 ? wrapped(bearing) + 2 * kPi : wrapped(bearing);
+        return fixed[static_cast<int>(std::lround(b / kQuarterTurn)) % 8];
+    }
+    if (distance < kNear) {
+        uint8_t best = KEY_UP;
+        double best_off = 10;
+        for (uint8_t k : fixed) {
+            const double off = std::fabs(wrapped(walk_direction(k, seen.heading, last_turn) - bearing));
+            if (off < best_off) {
+                best_off = off;
+                best = k;
+            }
+        }
+        return best;
+    }
+    const double e = wrapped(bearing - seen.heading);
+    const uint8_t side = e > 0 ? KEY_RIGHT : KEY_LEFT;
+    if (std::fabs(e) < player.turn_speed) return KEY_UP;
+    if (std::fabs(e) < kQuarterTurn) return KEY_UP | side;
+    return side;
 }
 
 int route_load(const char* path, std::vector<route_command>& route, std::string& error) {

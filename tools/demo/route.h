@@ -17,6 +17,9 @@
 //   wait N               N steps without keys
 //   hold KEYS N          KEYS as in key scripts (up+jump, -) for N steps
 //   until_keys K         no keys until at most K keys are left
+//   until_cycle P PHASE  no keys until the next step PHASE + k P (k = 0, 1 ...):
+//                        waits for something that comes round every P steps
+//                        from the level's start, such as a raft
 //   until_won            no keys until the mission is won
 //   timeout N            steps a goto, turn or until may take from here on
 //                        (default 3000)
@@ -25,6 +28,8 @@
 // with a fixed heading the player walks in one of eight directions and the
 // turns are skipped.
 #pragma once
+
+#include "tools/demo/where.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +43,22 @@ struct route_command {
     double x = 0, z = 0;  // goto, face; x is also the degrees of heading
     double radius = 0.25; // goto
     bool hop = false;     // goto ... jump
-    long count = 0;       // jump, wait, hold, until_keys, timeout
+    long count = 0;       // jump, wait, hold, until_keys, timeout; until_cycle's period
+    long phase = 0;       // until_cycle
     uint8_t keys = 0;     // hold
 };
 
 // Parses a route; on failure returns 0 and says why (with the line number).
 int route_parse(const std::string& text, std::vector<route_command>& route, std::string& error);
+
+// The first step from `step` on that is `phase` plus a whole number of
+// `period`s (steps counted from the level's start).
+long next_in_cycle(long step, long period, long phase);
+
+// The keys that walk towards a goal at `bearing` (radians, 0 north) and
+// `distance` cells from where the player is seen (`seen`), on the current
+// level; `last_turn` as the player's (0 after right, 1 after left).
+uint8_t route_walk_keys(const where_now& seen, double bearing, double distance, int last_turn);
 
 // Reads and parses a route file.
 int route_load(const char* path, std::vector<route_command>& route, std::string& error);

@@ -6,6 +6,18 @@
 
 namespace content {
 
+// How far the drawn shapes reach sideways from their upright axis, in model
+// units. The figures' upper arms hang at 10 from the axis with a sleeve of
+// 2.9 (the girl's dress spreads to 11); the pick-ups spin, so each reaches
+// its widest in every direction: the key's ring (3.2 and its tube of 0.9),
+// the heart's lobes (1.6 + 2.2 times its size 1.3), the flask's belly.
+// A pick-up is taken where the two drawn shapes touch: its pick-up radius
+// is the sum (world.cpp).
+inline constexpr float FIGURE_REACH = 12.9f;
+inline constexpr float KEY_REACH = 4.1f;
+inline constexpr float HEART_REACH = 4.94f;
+inline constexpr float FLASK_REACH = 5.0f;
+
 MdlModel model_boy();
 MdlModel model_girl();
 

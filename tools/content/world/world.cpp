@@ -5,6 +5,7 @@
 #include "tools/content/world/world.h"
 
 #include "tools/content/core/util.h"
+#include "tools/content/models/models_parts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,12 +182,13 @@ std::map<int, ObjectType> make_object_types() {
                                   0, SHADOW_MEDIUM));
     add("jelly", model_type(270, "JELLY", "bouncing jelly", 1, CYLINDER, BOUNCER, 8, 0, 14, 0.02f,
                             0, SHADOW_MEDIUM));
-    add("heart", model_type(297, "HEART", "energy: one more life", 1, CYLINDER, SPINNER, 8, 0, 16,
-                            0, 0.03f, SHADOW_SMALL));
-    add("flask", model_type(298, "FLASK", "full energy", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f,
-                            SHADOW_SMALL));
-    add("key",
-        model_type(299, "KEY", "key", 1, CYLINDER, SPINNER, 8, 0, 16, 0, 0.03f, SHADOW_SMALL));
+    // Pick-ups are taken where the figure's drawn shape touches theirs.
+    add("heart", model_type(297, "HEART", "energy: one more life", 1, CYLINDER, SPINNER,
+                            FIGURE_REACH + HEART_REACH, 0, 16, 0, 0.03f, SHADOW_SMALL));
+    add("flask", model_type(298, "FLASK", "full energy", 1, CYLINDER, SPINNER,
+                            FIGURE_REACH + FLASK_REACH, 0, 16, 0, 0.03f, SHADOW_SMALL));
+    add("key", model_type(299, "KEY", "key", 1, CYLINDER, SPINNER, FIGURE_REACH + KEY_REACH, 0,
+                          16, 0, 0.03f, SHADOW_SMALL));
     return m;
 }
 
