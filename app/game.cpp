@@ -1,7 +1,8 @@
 // The game's side of the main loop. Owns the small font, the seventeen sound
 // effect slots, the loaded level music, the help page flag, the mission
 // record waiting for its name, the presses the menus and the briefing take
-// (each press acts once: on the screen where it was made), and the wiring of the rules' seams (effects, level hooks, step hooks) to the menus, the demo
+// (each press acts once, on the screen where it was made), and the wiring of
+// the rules' seams (effects, level hooks, step hooks) to the menus, the demo
 // list and the drawing. Which menu is current lives in app/game_menus; the
 // rules read whether it is shown from menu_shown (app/game_state), which this
 // module keeps in step with the menu's own flag.

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 int wt_inp_mouse_threshold = 12;
 
@@ -380,10 +381,14 @@ int wt_inp_take_press(int presses, unsigned char* queue) {
 }
 
 int wt_inp_is_new(const unsigned char* byte) {
-    if (byte >= g_keyboard && byte < g_keyboard + 256) return g_keyboard_new[byte - g_keyboard];
-    if (byte >= g_mouse && byte < g_mouse + WT_INP_DEVICE_BYTES) return g_mouse_new[byte - g_mouse];
-    if (byte >= g_joystick && byte < g_joystick + WT_INP_DEVICE_BYTES)
-        return g_joystick_new[byte - g_joystick];
+    // Any address may come: compared in the total order of pointers.
+    auto index = [byte](const unsigned char* array, int size) {
+        const std::less<const unsigned char*> before;
+        return !before(byte, array) && before(byte, array + size) ? static_cast<int>(byte - array) : -1;
+    };
+    if (const int i = index(g_keyboard, 256); i >= 0) return g_keyboard_new[i];
+    if (const int i = index(g_mouse, WT_INP_DEVICE_BYTES); i >= 0) return g_mouse_new[i];
+    if (const int i = index(g_joystick, WT_INP_DEVICE_BYTES); i >= 0) return g_joystick_new[i];
     return 0;
 }
 

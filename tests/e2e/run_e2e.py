@@ -884,8 +884,9 @@ def case_controls(args):
 
 # Case: every press counts, once, at 5 frames a second (a frame every 200 ms,
 # far longer than a tap). A Return held at the attract mode, 350 ms beyond the
-# frame that shows the main menu, opens the main menu and nothing more; single taps of 10 ms each walk on, one screen a
-# tap; after a death (mission 1 fed a script that dies), Return on "Try
+# frame that shows the main menu, opens the main menu and nothing more; single
+# taps of 10 ms each walk on, one screen a tap, and pause and resume the
+# mission; after a death (mission 1 fed a script that dies), Return on "Try
 # again" and then a space bar held on it leave the briefing on the screen.
 SLOW_DISPLAY = dict(MaxFPS=5, Fullscreen=0, WindowPosition="0,0,320,240")
 TAP = 0.01
@@ -946,7 +947,10 @@ def case_presses(args):
             check(all(l["menu"] == line["menu"] and l["briefing"] == line["briefing"]
                       for l in lines),
                   "one tap of %s did more than open %s" % (key, what))
-        _, _, begun = one_tap("space", field_is(running=1), "the running mission")
+        one_tap("space", field_is(running=1), "the running mission")
+        # In play too: a tap of P pauses, the next one resumes.
+        one_tap("p", field_is(running=1, paused=1), "the pause")
+        _, _, begun = one_tap("p", field_is(running=1, paused=0), "the game resumed")
 
         for key, hold in (("Return", TAP), ("space", 0.3)):
             t.wait(field_is(menu=7, shown=1), 30, "the Restart menu after the death",
