@@ -102,8 +102,8 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
         ASSERT_EQ(wt_gl_active(), 1);
         view = wt_dsp_view();
         if (view->width != GetParam().width || view->height != GetParam().height) {
-            // A screen smaller than the view (xvfb-run's default is 640 x 480)
-            // cannot show it: that is the display's limit, not a fault.
+            // A screen smaller than the view cannot show it: that is the
+            // display's limit, not a fault.
             int x = 0, y = 0, w = 0, h = 0;
             plat_work_area(&x, &y, &w, &h);
             if (w < GetParam().width || h < GetParam().height)
