@@ -585,7 +585,7 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         {"play good.dat --trace 0", "--trace takes"},
         {"run 1 short.keys --where -5", "--where takes"},
         {"route 1 bad_route.route out.keys", "line 2: unknown command \"fly\""},
-        {"route 1 bad_goto.route out.keys", "line 1: expected \"goto X Z [RADIUS] [jump]\""},
+        {"route 1 bad_goto.route out.keys", "line 1: expected \"goto X Z [RADIUS] [jump] [key]\""},
         {"route 1 bad_cycle.route out.keys", "line 1: expected \"until_cycle PERIOD PHASE\""},
         {"human 1 --aim -1", "--aim takes degrees"},
         {"human 1 --reaction x", "--reaction takes milliseconds"},
