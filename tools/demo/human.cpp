@@ -107,6 +107,7 @@ class Human {
     }
     bool go_to(const route_command& c, const route_command* next);
     bool turn_to(double target);
+    bool settle(const route_command& mark, long until);
     bool one(const route_command& c, const route_command* next);
 
     const std::function<void(uint8_t)>& step_;
@@ -122,6 +123,7 @@ class Human {
     uint8_t want_ = 0;
     long timeout_ = kDefaultTimeout;
     long jump_at_ = -1; // when the next jump starts, planned by a goto
+    const route_command* mark_ = nullptr; // the goto just walked, while waiting there
     bool timed_out_ = false;
 };
 
@@ -205,11 +207,37 @@ bool Human::turn_to(double target) {
     }
 }
 
+// Waiting at a goto's point for something to come round: while the late
+// view shows the player off the point, a short press towards it, then hands
+// off the keys until the view has caught up with the press.
+bool Human::settle(const route_command& mark, long until) {
+    want_ = 0;
+    long quiet_from = now_;
+    while (now_ < until) {
+        if (deciding() && now_ >= quiet_from) {
+            const where_now v = view();
+            const double dx = mark.x - v.x, dz = mark.z - v.z, distance = std::hypot(dx, dz);
+            if (distance > std::max(mark.radius, HUMAN_SETTLE_CELLS)) {
+                const double bearing = std::atan2(dx, -dz) + aim_ * random_.normal();
+                const uint8_t k = route_walk_keys(v, bearing, 0, last_turn_);
+                for (long i = 0; i < hold_ && now_ < until; i++)
+                    if (!press(k)) return false;
+                quiet_from = now_ + delay_;
+                continue;
+            }
+        }
+        if (!press(0)) return false;
+    }
+    return true;
+}
+
 bool Human::one(const route_command& c, const route_command* next) {
     const std::string& v = c.verb;
+    if (v != "goto" && v != "until_cycle") mark_ = nullptr;
     const bool moves = v == "goto" || v == "face" || v == "heading" || v == "jump";
     if (moves && player.level_done) return true;
     if (v == "goto") {
+        mark_ = &c;
         const bool done = go_to(c, next);
         if (c.key) keys_passed_++;
         return done;
@@ -251,7 +279,8 @@ bool Human::one(const route_command& c, const route_command* next) {
         const long target = next_in_cycle(now_, c.count, c.phase);
         if (next != nullptr && has_jump(*next)) jump_at_ = jittered(static_cast<double>(target));
         const long until = jump_at_ >= 0 ? std::min(target, jump_at_) : target;
-        return idle_until([&] { return now_ >= until; });
+        if (mark_ == nullptr) return idle_until([&] { return now_ >= until; });
+        return settle(*mark_, until);
     }
     if (v == "timeout") timeout_ = c.count;
     return true;

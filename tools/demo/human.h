@@ -15,7 +15,8 @@
 // Where the route says a key lies (goto ... key), the model walks on to the
 // point until the key count, seen as late, has dropped: a person sees that
 // the key is still there. It sees no enemy, no raft and nothing to come; waits for something that
-// comes round (until_cycle) it keeps as the route says.
+// comes round (until_cycle) it keeps as the route says, stepping back to the
+// point it walked to with short presses while it waits.
 #pragma once
 
 #include "tools/demo/route.h"
@@ -39,6 +40,9 @@ inline constexpr long HUMAN_HOLD_MS = 80;      // a key stays down this long at 
 // Within this many cells of a goto's point (or its radius, if wider) the
 // point counts as reached.
 inline constexpr double HUMAN_REACH_CELLS = 1.0;
+// Waiting at a goto's point for something that comes round (until_cycle),
+// the model steps back to it while it is seen further off than this.
+inline constexpr double HUMAN_SETTLE_CELLS = 0.3;
 // Nearer than this to a goto's point, the keys are chosen by the way one
 // step walks, as the route autopilot does.
 inline constexpr double HUMAN_NEAR_CELLS = 2.0;
