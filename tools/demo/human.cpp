@@ -21,6 +21,9 @@ constexpr long kSlower = 2;
 // On a level with a free heading, a way less than this far off (radians,
 // 8 degrees) is walked straight on.
 constexpr double kSlack = 8 * kPi / 180;
+// Steps a waiting model stands still at most on a level with a free heading
+// (the character turns by itself after a second).
+constexpr long kRestless = 80;
 
 double wrapped(double a) {
     a = std::fmod(a + kPi, 2 * kPi);
@@ -212,16 +215,26 @@ bool Human::turn_to(double target) {
 // off the keys until the view has caught up with the press.
 bool Human::settle(const route_command& mark, long until) {
     want_ = 0;
-    long quiet_from = now_;
+    long quiet_from = now_, last_step = now_;
     while (now_ < until) {
         if (deciding() && now_ >= quiet_from) {
             const where_now v = view();
             const double dx = mark.x - v.x, dz = mark.z - v.z, distance = std::hypot(dx, dz);
-            if (distance > std::max(mark.radius, HUMAN_SETTLE_CELLS)) {
+            // With a free heading, a character left standing for a second
+            // turns to face the camera: a short step now and then keeps it
+            // looking the way the route turned it.
+            const bool restless = current_level_type() == 0 && now_ - last_step >= kRestless;
+            if (distance > std::max(mark.radius, HUMAN_SETTLE_CELLS) || restless) {
                 const double bearing = std::atan2(dx, -dz) + aim_ * random_.normal();
-                const uint8_t k = route_walk_keys(v, bearing, 0, last_turn_);
+                // With a free heading, ahead or back only, keeping the
+                // heading the route turned to.
+                const uint8_t k =
+                    current_level_type() != 0
+                        ? route_walk_keys(v, bearing, 0, last_turn_)
+                        : static_cast<uint8_t>(std::cos(bearing - v.heading) >= 0 ? KEY_UP : KEY_DOWN);
                 for (long i = 0; i < hold_ && now_ < until; i++)
                     if (!press(k)) return false;
+                last_step = now_;
                 quiet_from = now_ + delay_;
                 continue;
             }
@@ -233,7 +246,7 @@ bool Human::settle(const route_command& mark, long until) {
 
 bool Human::one(const route_command& c, const route_command* next) {
     const std::string& v = c.verb;
-    if (v != "goto" && v != "until_cycle") mark_ = nullptr;
+    if (v != "goto" && v != "until_cycle" && v != "heading" && v != "face") mark_ = nullptr;
     const bool moves = v == "goto" || v == "face" || v == "heading" || v == "jump";
     if (moves && player.level_done) return true;
     if (v == "goto") {
