@@ -221,17 +221,25 @@ bool Human::settle(const route_command& mark, long until) {
             const where_now v = view();
             const double dx = mark.x - v.x, dz = mark.z - v.z, distance = std::hypot(dx, dz);
             // With a free heading, a character left standing for a second
-            // turns to face the camera: a short step now and then keeps it
-            // looking the way the route turned it.
-            const bool restless = current_level_type() == 0 && now_ - last_step >= kRestless;
-            if (distance > std::max(mark.radius, HUMAN_SETTLE_CELLS) || restless) {
+            // turns to face the camera: a hop on the spot now and then (not
+            // just before the time waited for) keeps it looking the way the
+            // route turned it.
+            const bool restless = current_level_type() == 0 && now_ - last_step >= kRestless &&
+                                  until - now_ > 2 * kRestless;
+            // With a free heading only the way ahead or back counts: the
+            // presses do not move the player aside.
+            const double along = std::sin(v.heading) * dx - std::cos(v.heading) * dz;
+            const bool off = (current_level_type() == 0 ? std::fabs(along) : distance) >
+                             std::max(mark.radius, HUMAN_SETTLE_CELLS);
+            if (off || restless) {
                 const double bearing = std::atan2(dx, -dz) + aim_ * random_.normal();
                 // With a free heading, ahead or back only, keeping the
                 // heading the route turned to.
                 const uint8_t k =
-                    current_level_type() != 0
+                    !off ? static_cast<uint8_t>(KEY_JUMP)
+                    : current_level_type() != 0
                         ? route_walk_keys(v, bearing, 0, last_turn_)
-                        : static_cast<uint8_t>(std::cos(bearing - v.heading) >= 0 ? KEY_UP : KEY_DOWN);
+                        : static_cast<uint8_t>(along >= 0 ? KEY_UP : KEY_DOWN);
                 for (long i = 0; i < hold_ && now_ < until; i++)
                     if (!press(k)) return false;
                 last_step = now_;

@@ -41,8 +41,9 @@ inline constexpr long HUMAN_HOLD_MS = 80;      // a key stays down this long at 
 // point counts as reached.
 inline constexpr double HUMAN_REACH_CELLS = 1.0;
 // Waiting at a goto's point for something that comes round (until_cycle),
-// the model steps back to it while it is seen further off than this.
-inline constexpr double HUMAN_SETTLE_CELLS = 0.3;
+// the model steps back to it while it is seen further off than this (more
+// than one short press walks, so that it does not step to and fro).
+inline constexpr double HUMAN_SETTLE_CELLS = 0.6;
 // Nearer than this to a goto's point, the keys are chosen by the way one
 // step walks, as the route autopilot does.
 inline constexpr double HUMAN_NEAR_CELLS = 2.0;
