@@ -344,6 +344,77 @@ TEST_F(MissionsPlay, NoSimpleWayOfWalkingWinsALaterMission) {
     }
 }
 
+// The missions the human model does not yet win as often as the table below
+// asks, or whose median win time falls too far below the mission before:
+// they are left out of the fairness test until they are reworked. A mission
+// that passes makes the test fail until it leaves the list.
+const std::vector<int> kMissionsNotYetFair = {3};
+
+// The campaign is fair to a person: the human model (kwendo-demo human at
+// its defaults) wins each mission in enough of 20 seeds, both characters
+// alternating, and its median win time grows from mission to mission (no
+// mission more than 10 % below the one before). The seeds are not those the
+// missions were designed with (1 to 20).
+TEST_F(MissionsPlay, TheHumanModelWinsEachMissionOnSeedsKeptAside) {
+    constexpr int kFirstSeed = 1001, kSeeds = 20;
+    std::vector<int> levels;
+    for (const MissionScript& m : mission_scripts())
+        if (m.wins && m.level != 29) levels.push_back(m.level);
+    ASSERT_GE(levels.size(), 12u);
+    std::vector<std::string> runs;
+    for (int level : levels)
+        for (int s = 0; s < kSeeds; s++)
+            runs.push_back("human " + std::to_string(level) + " --seed " +
+                           std::to_string(kFirstSeed + s) + " --gender " + std::to_string(s % 2));
+    const std::vector<Ran> ran = demo_all(runs);
+    auto listed = [](int level) {
+        return std::find(kMissionsNotYetFair.begin(), kMissionsNotYetFair.end(), level) !=
+               kMissionsNotYetFair.end();
+    };
+    double median_before = 0;
+    for (size_t m = 0; m < levels.size(); m++) {
+        const int level = levels[m];
+        std::vector<long> times;
+        for (int s = 0; s < kSeeds; s++) {
+            const Ran& r = ran[m * kSeeds + static_cast<size_t>(s)];
+            ASSERT_EQ(r.status, 0) << runs[m * kSeeds + static_cast<size_t>(s)] << "\n" << r.err;
+            const std::string line = last_line(r.out);
+            if (field(line, "won") == 1) times.push_back(field(line, "steps"));
+        }
+        std::sort(times.begin(), times.end());
+        const int wins = static_cast<int>(times.size());
+        const int least = level <= 4 ? 18 : level <= 8 ? 16 : 14;
+        const double median =
+            times.empty() ? 0
+                          : (times[(times.size() - 1) / 2] + times[times.size() / 2]) / 200.0;
+        const bool fair = wins >= least && median >= 0.9 * median_before;
+        if (listed(level)) {
+            if (fair)
+                ADD_FAILURE() << "mission " << level << " is fair now (" << wins << "/" << kSeeds
+                              << ", median " << median << " s): take it off kMissionsNotYetFair";
+            continue;
+        }
+        EXPECT_GE(wins, least) << "mission " << level << " won " << wins << " times of " << kSeeds;
+        EXPECT_GE(median, 0.9 * median_before)
+            << "mission " << level << ": median win " << median << " s after " << median_before
+            << " s";
+        median_before = median;
+    }
+}
+
+// The human model draws its own random numbers: a seed plays the same way
+// every time, and the model's seed changes the run.
+TEST_F(MissionsPlay, TheHumanModelIsRepeatable) {
+    const std::vector<Ran> ran = demo_all(
+        {"human 1 --seed 7 --where 500", "human 1 --seed 7 --where 500", "human 1 --seed 8"});
+    for (const Ran& r : ran)
+        ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ran[0].out, ran[1].out);
+    EXPECT_NE(last_line(ran[0].out), last_line(ran[2].out));
+    // how it ended, then the last line of every run
+    EXPECT_NE(ran[0].out.find("\nhuman: won\nlevel 1 steps "), std::string::npos) << ran[0].out;
+}
+
 // --where follows the player: the help level's win script walks north from
 // the start (cell 16, 25) over the keys, at the game's pace, to the partner.
 TEST_F(MissionsPlay, WherePrintsThePlayersPathInCells) {
@@ -585,7 +656,7 @@ TEST_F(MissionsPlay, BadInputIsNamedAndFails) {
         {"play good.dat --trace 0", "--trace takes"},
         {"run 1 short.keys --where -5", "--where takes"},
         {"route 1 bad_route.route out.keys", "line 2: unknown command \"fly\""},
-        {"route 1 bad_goto.route out.keys", "line 1: expected \"goto X Z [RADIUS] [jump]\""},
+        {"route 1 bad_goto.route out.keys", "line 1: expected \"goto X Z [RADIUS] [jump] [key]\""},
         {"route 1 bad_cycle.route out.keys", "line 1: expected \"until_cycle PERIOD PHASE\""},
         {"human 1 --aim -1", "--aim takes degrees"},
         {"human 1 --reaction x", "--reaction takes milliseconds"},

@@ -15,6 +15,15 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr long kDefaultTimeout = 3000;
 constexpr long kDeathSteps = 1000; // the longest a death takes to play out
+// A person walks slower than the autopilot: a command may take this many
+// times the route's time.
+constexpr long kSlower = 2;
+// On a level with a free heading, a way less than this far off (radians,
+// 8 degrees) is walked straight on.
+constexpr double kSlack = 8 * kPi / 180;
+// Steps a waiting model stands still at most on a level with a free heading
+// (the character turns by itself after a second).
+constexpr long kRestless = 80;
 
 double wrapped(double a) {
     a = std::fmod(a + kPi, 2 * kPi);
@@ -57,6 +66,7 @@ class Human {
           hold_(std::max(1L, (HUMAN_HOLD_MS + HUMAN_STEP_MS - 1) / HUMAN_STEP_MS)),
           jitter_(std::max(0L, o.jump_ms / HUMAN_STEP_MS)), aim_(o.aim_degrees * kPi / 180) {
         seen_.push_back(player_where());
+        keys_.push_back(player.keys_left);
     }
 
     long play(const std::vector<route_command>& route, std::string& how);
@@ -64,6 +74,8 @@ class Human {
   private:
     // What the player looked like `delay_` steps ago.
     where_now view() const { return seen_[static_cast<size_t>(std::max(0L, now_ - delay_))]; }
+    // The keys left on the head-up display, as late as the view.
+    int keys_seen() const { return keys_[static_cast<size_t>(std::max(0L, now_ - delay_))]; }
     bool deciding() const { return now_ % HUMAN_DECIDE_STEPS == 0; }
     // One step with the keys wanted; a key pressed stays down `hold_` steps.
     // False when the player is dying or the steps are used up.
@@ -80,6 +92,7 @@ class Human {
         step_(keys);
         now_++;
         seen_.push_back(player_where());
+        keys_.push_back(player.keys_left);
         return !(player_in_death_sequence() || player.dead || player.level_done) &&
                now_ < max_steps_;
     }
@@ -97,6 +110,7 @@ class Human {
     }
     bool go_to(const route_command& c, const route_command* next);
     bool turn_to(double target);
+    bool settle(const route_command& mark, long until);
     bool one(const route_command& c, const route_command* next);
 
     const std::function<void(uint8_t)>& step_;
@@ -104,12 +118,15 @@ class Human {
     long max_steps_, delay_, hold_, jitter_;
     double aim_;
     std::vector<where_now> seen_;
+    std::vector<int> keys_;
+    int keys_passed_ = 0; // the route's keys walked to so far
     long now_ = 0;
     long down_since_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int last_turn_ = 0;
     uint8_t want_ = 0;
     long timeout_ = kDefaultTimeout;
     long jump_at_ = -1; // when the next jump starts, planned by a goto
+    const route_command* mark_ = nullptr; // the goto just walked, while waiting there
     bool timed_out_ = false;
 };
 
@@ -122,10 +139,13 @@ bool Human::go_to(const route_command& c, const route_command* next) {
     const bool last = next == nullptr || next->verb == "until_won";
     const double reach = std::max(c.radius, HUMAN_REACH_CELLS);
     const long start = now_;
+    // The keys left once this key is taken: one fewer than the level began
+    // with for each key of the route up to this one.
+    const int keys_after = keys_[0] - (keys_passed_ + 1);
     bool hop_down = false;
     for (;;) {
         if (player.level_done) return true;
-        if (now_ - start >= timeout_) {
+        if (now_ - start >= kSlower * timeout_) {
             timed_out_ = true;
             return false;
         }
@@ -143,11 +163,15 @@ bool Human::go_to(const route_command& c, const route_command* next) {
                     jump_at_ = jittered(static_cast<double>(now_) + std::max(0.0, steps));
                     return keep(jump_at_);
                 }
-            } else if (distance <= reach && !last) {
+            } else if (distance <= reach && !last &&
+                       (!c.key || keys_seen() <= keys_after)) {
                 return true;
             }
             const double bearing = std::atan2(dx, -dz) + aim_ * random_.normal();
-            want_ = route_walk_keys(v, bearing, distance, last_turn_);
+            // Walking ahead, a person corrects only a way that is visibly off.
+            const bool ahead = current_level_type() == 0 && distance >= HUMAN_NEAR_CELLS &&
+                               std::fabs(wrapped(bearing - v.heading)) < kSlack;
+            want_ = ahead ? static_cast<uint8_t>(KEY_UP) : route_walk_keys(v, bearing, distance, last_turn_);
             if (c.hop) {
                 hop_down = !hop_down;
                 if (hop_down) want_ |= KEY_JUMP;
@@ -164,7 +188,7 @@ bool Human::turn_to(double target) {
     const long start = now_;
     const double enough = static_cast<double>(hold_) * player.turn_speed;
     for (;;) {
-        if (now_ - start >= timeout_) {
+        if (now_ - start >= kSlower * timeout_) {
             timed_out_ = true;
             return false;
         }
@@ -186,11 +210,59 @@ bool Human::turn_to(double target) {
     }
 }
 
+// Waiting at a goto's point for something to come round: while the late
+// view shows the player off the point, a short press towards it, then hands
+// off the keys until the view has caught up with the press.
+bool Human::settle(const route_command& mark, long until) {
+    want_ = 0;
+    long quiet_from = now_, last_step = now_;
+    while (now_ < until) {
+        if (deciding() && now_ >= quiet_from) {
+            const where_now v = view();
+            const double dx = mark.x - v.x, dz = mark.z - v.z, distance = std::hypot(dx, dz);
+            // With a free heading, a character left standing for a second
+            // turns to face the camera: a hop on the spot now and then (not
+            // just before the time waited for) keeps it looking the way the
+            // route turned it.
+            const bool restless = current_level_type() == 0 && now_ - last_step >= kRestless &&
+                                  until - now_ > 2 * kRestless;
+            // With a free heading only the way ahead or back counts: the
+            // presses do not move the player aside.
+            const double along = std::sin(v.heading) * dx - std::cos(v.heading) * dz;
+            const bool off = (current_level_type() == 0 ? std::fabs(along) : distance) >
+                             std::max(mark.radius, HUMAN_SETTLE_CELLS);
+            if (off || restless) {
+                const double bearing = std::atan2(dx, -dz) + aim_ * random_.normal();
+                // With a free heading, ahead or back only, keeping the
+                // heading the route turned to.
+                const uint8_t k =
+                    !off ? static_cast<uint8_t>(KEY_JUMP)
+                    : current_level_type() != 0
+                        ? route_walk_keys(v, bearing, 0, last_turn_)
+                        : static_cast<uint8_t>(along >= 0 ? KEY_UP : KEY_DOWN);
+                for (long i = 0; i < hold_ && now_ < until; i++)
+                    if (!press(k)) return false;
+                last_step = now_;
+                quiet_from = now_ + delay_;
+                continue;
+            }
+        }
+        if (!press(0)) return false;
+    }
+    return true;
+}
+
 bool Human::one(const route_command& c, const route_command* next) {
     const std::string& v = c.verb;
+    if (v != "goto" && v != "until_cycle" && v != "heading" && v != "face") mark_ = nullptr;
     const bool moves = v == "goto" || v == "face" || v == "heading" || v == "jump";
     if (moves && player.level_done) return true;
-    if (v == "goto") return go_to(c, next);
+    if (v == "goto") {
+        mark_ = &c;
+        const bool done = go_to(c, next);
+        if (c.key) keys_passed_++;
+        return done;
+    }
     if (v == "face") {
         const where_now w = view();
         return turn_to(std::atan2(c.x - w.x, -(c.z - w.z)));
@@ -214,7 +286,7 @@ bool Human::one(const route_command& c, const route_command* next) {
     auto idle_until = [&](auto done) {
         want_ = 0;
         for (long n = 0; !done(); n++) {
-            if (n >= timeout_) {
+            if (n >= kSlower * timeout_) {
                 timed_out_ = true;
                 return false;
             }
@@ -228,7 +300,8 @@ bool Human::one(const route_command& c, const route_command* next) {
         const long target = next_in_cycle(now_, c.count, c.phase);
         if (next != nullptr && has_jump(*next)) jump_at_ = jittered(static_cast<double>(target));
         const long until = jump_at_ >= 0 ? std::min(target, jump_at_) : target;
-        return idle_until([&] { return now_ >= until; });
+        if (mark_ == nullptr) return idle_until([&] { return now_ >= until; });
+        return settle(*mark_, until);
     }
     if (v == "timeout") timeout_ = c.count;
     return true;

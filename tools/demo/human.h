@@ -12,8 +12,11 @@
 // stays down for at least `hold` ms. Each jump of the route starts up to
 // `jump` ms early or late, uniformly at random: the model plans a jump that
 // follows a goto for when its late view says the point will be reached.
-// It sees no enemy, no raft and nothing to come; waits for something that
-// comes round (until_cycle) it keeps as the route says.
+// Where the route says a key lies (goto ... key), the model walks on to the
+// point until the key count, seen as late, has dropped: a person sees that
+// the key is still there. It sees no enemy, no raft and nothing to come; waits for something that
+// comes round (until_cycle) it keeps as the route says, stepping back to the
+// point it walked to with short presses while it waits.
 #pragma once
 
 #include "tools/demo/route.h"
@@ -37,6 +40,13 @@ inline constexpr long HUMAN_HOLD_MS = 80;      // a key stays down this long at 
 // Within this many cells of a goto's point (or its radius, if wider) the
 // point counts as reached.
 inline constexpr double HUMAN_REACH_CELLS = 1.0;
+// Waiting at a goto's point for something that comes round (until_cycle),
+// the model steps back to it while it is seen further off than this (more
+// than one short press walks, so that it does not step to and fro).
+inline constexpr double HUMAN_SETTLE_CELLS = 0.6;
+// Nearer than this to a goto's point, the keys are chosen by the way one
+// step walks, as the route autopilot does.
+inline constexpr double HUMAN_NEAR_CELLS = 2.0;
 
 // Plays `route` from the level's current state, one `step` (with its keys)
 // at a time, until the mission is won (the step of the win is the last), the

@@ -210,12 +210,16 @@ int route_parse(const std::string& text, std::vector<route_command>& route, std:
         };
         const std::string& v = c.verb;
         if (v == "goto") {
-            c.hop = n >= 3 && w[n] == "jump";
-            const size_t numbers = n - (c.hop ? 1 : 0);
+            // the words after the numbers: "jump", "key", both in that order
+            size_t numbers = n;
+            c.key = numbers >= 3 && w[numbers] == "key";
+            if (c.key) numbers--;
+            c.hop = numbers >= 3 && w[numbers] == "jump";
+            if (c.hop) numbers--;
             if ((numbers != 2 && numbers != 3) || !parse_number(w[1], c.x) ||
                 !parse_number(w[2], c.z) || (numbers == 3 && !parse_number(w[3], c.radius)) ||
                 c.radius <= 0)
-                return bad("goto X Z [RADIUS] [jump]");
+                return bad("goto X Z [RADIUS] [jump] [key]");
         } else if (v == "face") {
             if (n != 2 || !parse_number(w[1], c.x) || !parse_number(w[2], c.z))
                 return bad("face X Z");

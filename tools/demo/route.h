@@ -7,9 +7,11 @@
 // Route file: one command a line; blank lines and lines starting with '#'
 // are ignored. Positions are cells (x towards the east, z towards the
 // south, as in the mission files), headings degrees (0 north, 90 east).
-//   goto X Z [R] [jump]  walk to cell (X, Z) until within R cells (default
+//   goto X Z [R] [jump] [key]
+//                        walk to cell (X, Z) until within R cells (default
 //                        0.25, close enough to take a key); with "jump", hop
-//                        all the way
+//                        all the way; "key" says a key lies on the way there
+//                        (the human model walks on until it is taken)
 //   face X Z             turn towards cell (X, Z)
 //   heading DEG          turn to a heading
 //   jump [N]             walk straight ahead holding jump for N steps
@@ -43,6 +45,7 @@ struct route_command {
     double x = 0, z = 0;  // goto, face; x is also the degrees of heading
     double radius = 0.25; // goto
     bool hop = false;     // goto ... jump
+    bool key = false;     // goto ... key
     long count = 0;       // jump, wait, hold, until_keys, timeout; until_cycle's period
     long phase = 0;       // until_cycle
     uint8_t keys = 0;     // hold

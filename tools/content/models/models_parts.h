@@ -17,6 +17,10 @@ inline constexpr float FIGURE_REACH = 12.9f;
 inline constexpr float KEY_REACH = 4.1f;
 inline constexpr float HEART_REACH = 4.94f;
 inline constexpr float FLASK_REACH = 5.0f;
+// The raft's deck reaches this far from its middle each way (a square of
+// logs, wide enough that a jump aboard need not be exact); the raft stands
+// on all of it.
+inline constexpr float RAFT_REACH = 21.0f;
 
 MdlModel model_boy();
 MdlModel model_girl();

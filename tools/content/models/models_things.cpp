@@ -162,14 +162,16 @@ MdlModel model_raft() {
     int log = k.material(R_WOOD, 2, 11);
     int plank = k.material(R_WOOD, 5, 14);
     int rope = k.material(R_SAND, 6, 12);
-    for (int i = 0; i < 5; i++) {
-        float x = -12.0f + i * 6.0f;
-        k.tube(0, log, {x, 3.0f, -14.0f}, {x, 3.0f, 14.0f}, 2.9f, 2.9f, 7);
+    // seven logs side by side, RAFT_REACH wide from the middle each way
+    const float log_radius = 2.9f, ends = RAFT_REACH + 1;
+    for (int i = 0; i < 7; i++) {
+        float x = -(RAFT_REACH - log_radius) + i * (RAFT_REACH - log_radius) / 3;
+        k.tube(0, log, {x, 3.0f, -ends}, {x, 3.0f, ends}, log_radius, log_radius, 7);
     }
     for (int s = -1; s <= 1; s += 2) {
-        k.box(0, plank, {0, 6.2f, s * 9.0f}, {15.5f, 0.6f, 2.2f});
-        k.box(0, rope, {-15.5f, 4.5f, s * 9.0f}, {0.5f, 1.5f, 2.4f});
-        k.box(0, rope, {15.5f, 4.5f, s * 9.0f}, {0.5f, 1.5f, 2.4f});
+        k.box(0, plank, {0, 6.2f, s * 14.0f}, {RAFT_REACH + 0.5f, 0.6f, 2.2f});
+        k.box(0, rope, {-(RAFT_REACH + 0.5f), 4.5f, s * 14.0f}, {0.5f, 1.5f, 2.4f});
+        k.box(0, rope, {RAFT_REACH + 0.5f, 4.5f, s * 14.0f}, {0.5f, 1.5f, 2.4f});
     }
     return still(k, 1011);
 }

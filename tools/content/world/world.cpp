@@ -150,7 +150,7 @@ std::map<int, ObjectType> make_object_types() {
     add("stonepad", model_type(100, "STONEPAD", "sinking stepping stone", 1, CYLINDER, SINKING, 16,
                                15, 16, 0, 0, NO_SHADOW));
     add("raft", model_type(101, "RAFT", "raft that carries the player along its waypoints", 1,
-                           CYLINDER, PATH, 16, 15, 6.5f, 0, 0, NO_SHADOW));
+                           CYLINDER, PATH, RAFT_REACH + 1, RAFT_REACH, 6.5f, 0, 0, NO_SHADOW));
     add("raft_flag",
         model_type(190, "FLAG", "waypoint of the raft", 1, CYLINDER, STILL, 0, 0, 0, 0, 0, 0));
     add("hedgehog_flag",
