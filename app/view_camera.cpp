@@ -32,7 +32,7 @@ constexpr spot kSpots[] = {{1, 0},  {1, 12},   {1, 24},   {1, 36}, {1, 48},
                            {1, 60}, {0.5, 60}, {0.25, 60}};
 constexpr int kSpotCount = int(sizeof kSpots / sizeof kSpots[0]);
 // The share of the line a camera pulled in keeps before a lift is tried.
-constexpr double kKeepShare = 0.5;
+constexpr double kKeepShare = 0.3;
 
 // A solid object's body: its drawn box as a centre and three half axes; the
 // box's corners are cut round (an upright elliptic cylinder) for things whose
@@ -204,7 +204,7 @@ view_camera view_camera_drawn() {
     const std::vector<solid> solids = solids_near(head[0], head[2], len + kSpots[kSpotCount - 1].lift + VIEW_CAMERA_CLEARANCE);
     const std::vector<bool> skip = holding(solids, head);
     // The rules' camera when its line to the head is clear; else that line
-    // pulled in, while it keeps at least half its length; else the first
+    // pulled in, while it keeps kKeepShare of its length; else the first
     // other spot whose line is clear; else whichever comes farthest from the
     // head.
     double best_reach = -1;
