@@ -220,7 +220,9 @@ TEST(ContentModels, StandingPosesKeepTheArmsIn) {
         for (const auto& f : m.mdl.frames) {
             const bool standing = f.name.rfind("look", 0) == 0 || f.name.rfind("hips", 0) == 0 ||
                                   f.name.rfind("stand", 0) == 0;
-            if (standing) EXPECT_LT(width(f), 1.45f * rest) << m.name << " " << f.name;
+            if (standing) {
+                EXPECT_LT(width(f), 1.45f * rest) << m.name << " " << f.name;
+            }
         }
     }
 }
