@@ -30,9 +30,10 @@ constexpr double kStep = 1.0;
 struct spot {
     double share, lift, swing;
 };
-constexpr spot kSpots[] = {{1, 0, 0},    {1, 0, 0.4},  {1, 0, -0.4},  {1, 0, 0.8},    {1, 0, -0.8},
-                           {1, 12, 0},   {1, 24, 0},   {1, 24, 0.6},  {1, 24, -0.6},  {1, 36, 0},
-                           {1, 48, 0},   {1, 60, 0},   {0.5, 60, 0},  {0.25, 60, 0}};
+constexpr spot kSpots[] = {{1, 0, 0},   {1, 0, 0.4},   {1, 0, -0.4}, {1, 0, 0.8},   {1, 0, -0.8},
+                           {1, 12, 0},  {1, 24, 0},    {1, 24, 0.6}, {1, 24, -0.6}, {1, 36, 0},
+                           {1, 48, 0},  {1, 60, 0},    {1, 12, 1.2}, {1, 12, -1.2}, {1, 12, 1.6},
+                           {1, 12, -1.6}, {0.5, 60, 0}, {0.25, 60, 0}};
 constexpr int kSpotCount = int(sizeof kSpots / sizeof kSpots[0]);
 constexpr double kMostLift = 60;
 // The closest to the head a camera may come; a place that cannot keep this
