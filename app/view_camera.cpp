@@ -24,9 +24,9 @@ constexpr double kStep = 1.0;
 // Places tried for the camera when its line to the head is blocked close to
 // the head: the share of its horizontal distance from the head it keeps, its
 // lift above the rules' camera, and how far it swings round the player (the
-// view turns with it). The first ones look past the side of a tree or a rock,
-// the next over it, the last ones from above the player, over a wall right
-// behind them.
+// view turns with it). The first is the rules' camera itself; the next look
+// past the side of a tree or a rock, then over it, the last ones from above
+// the player, over a wall right behind them.
 struct spot {
     double share, lift, swing;
 };
@@ -35,11 +35,16 @@ constexpr spot kSpots[] = {{1, 0, 0},   {1, 0, 0.4},   {1, 0, -0.4}, {1, 0, 0.8}
                            {1, 48, 0},  {1, 60, 0},    {1, 12, 1.2}, {1, 12, -1.2}, {1, 12, 1.6},
                            {1, 12, -1.6}, {0.5, 60, 0}, {0.25, 60, 0}};
 constexpr int kSpotCount = int(sizeof kSpots / sizeof kSpots[0]);
-constexpr double kMostLift = 60;
+constexpr double most_lift() {
+    double most = 0;
+    for (const spot& s : kSpots) most = s.lift > most ? s.lift : most;
+    return most;
+}
+constexpr double kMostLift = most_lift();
 // The closest to the head a camera may come; a place that cannot keep this
 // far from everything leaves the rules' camera as it is.
 constexpr double kNearest = 10;
-// The share of the line a camera pulled in keeps before a lift is tried.
+// The share of its line a camera pulled in keeps before other places are tried.
 constexpr double kKeepShare = 0.3;
 
 // A solid object's body: its drawn box as a centre and three half axes; the
@@ -192,11 +197,6 @@ view_camera view_camera_set(const view_camera& camera) {
         gen_global_var_set(LNDVAR_CAMERA_ANGLE_X + i, camera.angle[i]);
     }
     return before;
-}
-
-int view_camera_point_clear(const double point[3], const double except[3]) {
-    const std::vector<solid> solids = solids_near(point[0], point[2], VIEW_CAMERA_CLEARANCE);
-    return point_clear(point, solids, holding(solids, except), VIEW_CAMERA_CLEARANCE) ? 1 : 0;
 }
 
 view_camera view_camera_drawn() {
