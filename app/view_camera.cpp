@@ -22,17 +22,30 @@ constexpr double kHeadShare = 0.8;
 // rules' camera.
 constexpr double kStep = 1.0;
 // Places tried for the camera when its line to the head is blocked close to
-// the head: the share of its horizontal distance from the head it keeps, and
-// its lift above the rules' camera. The last ones look down from above the
-// player, over a wall right behind them.
+// the head: the share of its horizontal distance from the head it keeps, its
+// lift above the rules' camera, and how far it swings round the player (the
+// view turns with it). The first is the rules' camera itself; the next look
+// past the side of a tree or a rock, then over it, the last ones from above
+// the player, over a wall right behind them.
 struct spot {
-    double share, lift;
+    double share, lift, swing;
 };
-constexpr spot kSpots[] = {{1, 0},  {1, 12},   {1, 24},   {1, 36}, {1, 48},
-                           {1, 60}, {0.5, 60}, {0.25, 60}};
+constexpr spot kSpots[] = {{1, 0, 0},   {1, 0, 0.4},   {1, 0, -0.4}, {1, 0, 0.8},   {1, 0, -0.8},
+                           {1, 12, 0},  {1, 24, 0},    {1, 24, 0.6}, {1, 24, -0.6}, {1, 36, 0},
+                           {1, 48, 0},  {1, 60, 0},    {1, 12, 1.2}, {1, 12, -1.2}, {1, 12, 1.6},
+                           {1, 12, -1.6}, {0.5, 60, 0}, {0.25, 60, 0}};
 constexpr int kSpotCount = int(sizeof kSpots / sizeof kSpots[0]);
-// The share of the line a camera pulled in keeps before a lift is tried.
-constexpr double kKeepShare = 0.5;
+constexpr double most_lift() {
+    double most = 0;
+    for (const spot& s : kSpots) most = s.lift > most ? s.lift : most;
+    return most;
+}
+constexpr double kMostLift = most_lift();
+// The closest to the head a camera may come; a place that cannot keep this
+// far from everything leaves the rules' camera as it is.
+constexpr double kNearest = 10;
+// The share of its line a camera pulled in keeps before other places are tried.
+constexpr double kKeepShare = 0.3;
 
 // A solid object's body: its drawn box as a centre and three half axes; the
 // box's corners are cut round (an upright elliptic cylinder) for things whose
@@ -162,7 +175,7 @@ double clear_reach(const double from[3], const double to[3], const std::vector<s
 std::vector<bool> holding(const std::vector<solid>& solids, const double except[3]) {
     std::vector<bool> skip(solids.size(), false);
     if (except != nullptr)
-        for (size_t i = 0; i < solids.size(); i++) skip[i] = inside(solids[i], except, VIEW_CAMERA_CLEARANCE);
+        for (size_t i = 0; i < solids.size(); i++) skip[i] = inside(solids[i], except, 0.0);
     return skip;
 }
 
@@ -186,11 +199,6 @@ view_camera view_camera_set(const view_camera& camera) {
     return before;
 }
 
-int view_camera_point_clear(const double point[3], const double except[3]) {
-    const std::vector<solid> solids = solids_near(point[0], point[2], VIEW_CAMERA_CLEARANCE);
-    return point_clear(point, solids, holding(solids, except), VIEW_CAMERA_CLEARANCE) ? 1 : 0;
-}
-
 view_camera view_camera_drawn() {
     view_camera c = view_camera_rules();
     if (!game_map.allocated || player_start < 0) return c;
@@ -201,35 +209,40 @@ view_camera view_camera_drawn() {
     const double flat = std::sqrt(dx * dx + dz * dz);
     const double len = std::sqrt(flat * flat + (c.pos[1] - head[1]) * (c.pos[1] - head[1]));
     if (!(len > kStep) || !std::isfinite(len)) return c;
-    const std::vector<solid> solids = solids_near(head[0], head[2], len + kSpots[kSpotCount - 1].lift + VIEW_CAMERA_CLEARANCE);
+    const std::vector<solid> solids = solids_near(head[0], head[2], len + kMostLift + VIEW_CAMERA_CLEARANCE);
     const std::vector<bool> skip = holding(solids, head);
     // The rules' camera when its line to the head is clear; else that line
-    // pulled in, while it keeps at least half its length; else the first
+    // pulled in, while it keeps kKeepShare of its length; else the first
     // other spot whose line is clear; else whichever comes farthest from the
     // head.
-    double best_reach = -1;
+    double best_reach = -1, best_swing = 0;
     double to[3] = {c.pos[0], c.pos[1], c.pos[2]};
     for (int i = 0; i < kSpotCount; i++) {
-        const double p[3] = {head[0] + dx * kSpots[i].share, c.pos[1] + kSpots[i].lift,
-                             head[2] + dz * kSpots[i].share};
+        const spot& sp = kSpots[i];
+        const double cs = std::cos(sp.swing), sn = std::sin(sp.swing);
+        const double p[3] = {head[0] + (dx * cs - dz * sn) * sp.share, c.pos[1] + sp.lift,
+                             head[2] + (dz * cs + dx * sn) * sp.share};
         const double full = std::hypot(p[0] - head[0], p[1] - head[1], p[2] - head[2]);
         const double r = clear_reach(head, p, solids, skip);
         if (i == 0 && r >= full) return c;
         const bool take = r >= full || (i == 0 && r >= full * kKeepShare);
         if (take || r > best_reach) {
             best_reach = r;
+            best_swing = sp.swing;
             for (int k = 0; k < 3; k++) to[k] = p[k];
         }
         if (take) break;
     }
-    if (best_reach < 0) return c;
+    if (best_reach < kNearest) return c;
     const double rules_y = c.pos[1];
     const double full = std::hypot(to[0] - head[0], to[1] - head[1], to[2] - head[2]);
     const double t = full > 0 ? std::fmin(1.0, best_reach / full) : 0.0;
     for (int i = 0; i < 3; i++) c.pos[i] = head[i] + (to[i] - head[i]) * t;
-    // A lifted camera tilts down by as much as its line to the head does, so
-    // that the head keeps its place on the screen.
+    // A lifted camera tilts down by as much as its line to the head does, and
+    // a swung one turns with it, so that the head keeps its place on the
+    // screen.
     const double to_flat = std::hypot(to[0] - head[0], to[2] - head[2]);
     if (flat > 0) c.angle[0] += std::atan2(to[1] - head[1], to_flat) - std::atan2(rules_y - head[1], flat);
+    c.angle[1] += best_swing;
     return c;
 }

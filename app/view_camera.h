@@ -1,11 +1,11 @@
 // The camera the scene is drawn from. The rules' camera (the camera engine
 // variables that the player step sets, part of the game state) may stand in
 // a hill, in a tree or behind a rock that hides the player; the drawn camera
-// is the rules' camera pulled in towards the player's head until nothing
-// solid lies between them or around it. The view's direction stays, so the
-// player keeps their place on the screen. Nothing the rules read changes:
-// the drawing puts the drawn camera in place, draws, and puts the rules'
-// camera back.
+// is the rules' camera pulled in towards the player's head, or else swung
+// round the player or lifted, until nothing solid lies between them or around
+// it. It turns and tilts with such a move so that the head keeps its place on
+// the screen. Nothing the rules read changes: the drawing puts the drawn
+// camera in place, draws, and puts the rules' camera back.
 #pragma once
 
 struct view_camera {
@@ -19,14 +19,8 @@ constexpr double VIEW_CAMERA_CLEARANCE = 4.0;
 
 // The rules' camera, as the engine variables hold it now.
 view_camera view_camera_rules();
-// The camera to draw the running level from: the rules' camera moved along
-// its line to the player's head as far as the line is clear.
+// The camera to draw the running level from (the rules' camera while no
+// level runs).
 view_camera view_camera_drawn();
 // Puts `camera` into the engine variables and returns the camera they held.
 view_camera view_camera_set(const view_camera& camera);
-
-// 1 when the point, with the clearance around it, lies clear of the terrain
-// and of every solid object standing in the level (trees, rocks, barriers and
-// other scenery with a body); objects that hold `except` (the player's head)
-// do not count.
-int view_camera_point_clear(const double point[3], const double except[3]);

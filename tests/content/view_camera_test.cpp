@@ -115,7 +115,6 @@ void look(const std::string& run, long step, tally& t) {
     if (!d.empty() && t.drawn_faults++ < 5)
         ADD_FAILURE() << run << " step " << step << ": the drawn camera is " << d << " at " << drawn.pos[0] << ","
                       << drawn.pos[1] << "," << drawn.pos[2];
-    EXPECT_EQ(drawn.angle[1], rules.angle[1]);
     view_camera_set(held);
 }
 

@@ -248,8 +248,11 @@ class ScreenLayout : public ShellWindow, public ::testing::WithParamInterface<Si
                 menu_open(m, 1);
                 begin();
                 menu_draw(m, &main_font, view, 0, 64);
+                // The record of a won mission is asked for over the game,
+                // every other menu stands over the title picture.
+                const bool record = std::string(game_menu_section(n)) == "Enter High-Score";
                 check(std::string("menu ") + game_menu_section(n) + " state " + std::to_string(s),
-                      true, false, std::string(game_menu_section(n)) == "Enter High-Score");
+                      !record, false, record);
             }
         }
     }

@@ -211,15 +211,16 @@ std::vector<Menu> menus(const BuiltFont& font, const std::vector<Mission>& missi
     // name being typed and the cursor (the game sizes and centres it as it
     // grows, as it does 6001); selecting 6003, escape or the time-out keeps
     // the record.
-    // The menu stands above the figures of the two characters.
+    // The menu stands above the figures of the two characters: four lines,
+    // the request for the name on the first.
     const std::string widest_entry = widest_mission + " 99:59.99";
-    constexpr int kRecordTop = 4, kRecordLine = 12, kRecordSpace = 2;
-    static_assert(kRecordTop + 5 * kRecordLine + 4 * kRecordSpace <= kFiguresTop);
+    constexpr int kRecordTop = 4, kRecordLine = 16, kRecordSpace = 2;
+    static_assert(kRecordTop + 4 * kRecordLine + 3 * kRecordSpace <= kFiguresTop);
     m.push_back(Menu{"Enter High-Score",
-                     {text(w("new_score")), Line{2, 6001, 0, 1, {widest_entry}},
-                      text(w("type_name")), Line{2, 6002, 0, 1, {std::string(RECORD_NAME_SIZE - 1, 'M') + "_"}},
+                     {text(w("new_score") + " " + w("type_name")), Line{2, 6001, 0, 1, {widest_entry}},
+                      Line{2, 6002, 0, 1, {std::string(RECORD_NAME_SIZE - 1, 'M') + "_"}},
                       item(6003, w("keep"))},
-                     5, kRecordLine, kRecordSpace, kRecordTop, 6003, 600000});
+                     4, kRecordLine, kRecordSpace, kRecordTop, 6003, 600000});
     m.push_back(Menu{"Restart",
                      {text(w("lost")), text(" "), text(" "), item(11004, w("again")),
                       item(11005, w("to_menus"))},
