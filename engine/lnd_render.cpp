@@ -124,7 +124,12 @@ void draw_sky(const Frame& f, bool behind_terrain);
 // order.
 void draw_kept_triangles(const Frame& f, bool sky) {
     if (g_walk_count == 0) {
-        if (sky) draw_sky(f, false);
+        if (sky) {
+            // As the other paths leave it after the sky.
+            draw_sky(f, false);
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_DEPTH_TEST);
+        }
         return;
     }
     constexpr int TRI_FLOATS = 3 * GEN_VERTEX_FLOATS;
