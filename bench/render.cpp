@@ -12,7 +12,8 @@
 //                               in FILE by more than 20 %;
 //   bench_render --write FILE   writes those figures;
 //   bench_render --frames N PATH  draws N frames of the mission's view on
-//                               PATH (grouped, arrays or calls) and prints the
+//                               PATH (grouped, grouped-client: grouped without
+//                               buffer objects, arrays or calls) and prints the
 //                               counters: a fixed amount of work, for
 //                               instruction counts (valgrind) and for
 //                               alternating runs of two paths.
@@ -247,12 +248,15 @@ int figures(const char* mode, const char* file) {
 
 // --frames N PATH; returns the exit status.
 int fixed_frames(const char* count, const char* path_name) {
-    static const std::map<std::string, int> paths{
-        {"grouped", GEN_DRAW_GROUPED}, {"arrays", GEN_DRAW_ARRAYS}, {"calls", GEN_DRAW_CALLS}};
+    // "grouped-client": the grouped path as on a driver without buffer objects.
+    static const std::map<std::string, int> paths{{"grouped", GEN_DRAW_GROUPED},
+                                                  {"grouped-client", GEN_DRAW_GROUPED},
+                                                  {"arrays", GEN_DRAW_ARRAYS},
+                                                  {"calls", GEN_DRAW_CALLS}};
     const auto p = paths.find(path_name);
     const long n = std::strtol(count, nullptr, 10);
     if (p == paths.end() || n < 0) {
-        std::fprintf(stderr, "bench_render: --frames N grouped|arrays|calls\n");
+        std::fprintf(stderr, "bench_render: --frames N grouped|grouped-client|arrays|calls\n");
         return 2;
     }
     if (!ready() || !play_busiest()) {
@@ -260,6 +264,7 @@ int fixed_frames(const char* count, const char* path_name) {
         return 1;
     }
     gen_batch_set_path(p->second);
+    gen_gl_allow_buffers(p->first == "grouped-client" ? 0 : 1);
     gen_gl_counters_take();
     const double cpu0 = process_cpu_seconds();
     for (long i = 0; i < n; ++i) {

@@ -12,10 +12,14 @@
 namespace {
 
 constexpr int STRIDE = GEN_VERTEX_FLOATS * static_cast<int>(sizeof(float));
-// Storage of the streaming buffer: a frame's terrain at the largest view
-// (3721 cells, six vertices each) with room to spare for its objects. A frame
-// that needs more orphans the buffer again and goes on.
-constexpr size_t STREAM_BYTES = size_t{4} << 20;
+// Storage of the streaming buffer: more than a frame's terrain at the largest
+// view (3721 cells, six vertices each). Writes go to fresh ranges one after
+// the other, over several frames; when the next does not fit, the buffer
+// gets new storage (the driver keeps the old one while draws still read it).
+// New storage costs the driver as much as its size (it is cleared and its
+// pages are touched anew), so it is made only when the old one is used up,
+// never once a frame.
+constexpr size_t STREAM_BYTES = size_t{2} << 20;
 
 int g_path = GEN_DRAW_GROUPED;
 
@@ -28,7 +32,8 @@ bool g_open = false;
 // The streaming buffer and the first byte not yet written in its storage.
 uint32_t g_stream = 0;
 size_t g_stream_used = 0;
-bool g_stream_fresh = false; // storage made since the context was current
+bool g_stream_fresh = false; // storage made for the buffer
+int g_stream_context = 0;     // gen_gl_context_serial when it was made
 
 // The vertices of gen_batch_runs_upload: where the pointers take them from
 // (an offset into the streaming buffer when g_runs_bound), and how many.
@@ -54,6 +59,7 @@ long stream_write(const void* data, size_t bytes) {
     if (g_stream == 0) {
         g_stream = gen_gl_buffer_new();
         if (g_stream == 0) return -1;
+        g_stream_context = gen_gl_context_serial();
         g_stream_fresh = false;
     }
     gen_gl_buffer_bind(g_stream);
@@ -129,18 +135,11 @@ int gen_batch_arrays() {
 
 void gen_batch_frame_start() {
     g_runs_count = 0;
-    if (!gen_gl_ready()) return;
-    if (!gen_gl_has_buffers()) {
-        // A context without buffer objects (or a new context): names made
-        // in an earlier one mean nothing now.
+    // A buffer made in an earlier context went with it.
+    if (g_stream != 0 && g_stream_context != gen_gl_context_serial()) {
         g_stream = 0;
         g_stream_fresh = false;
-        return;
     }
-    if (!streaming() || g_stream == 0) return;
-    gen_gl_buffer_bind(g_stream);
-    new_storage();
-    gen_gl_buffer_bind(0);
 }
 
 void gen_batch_begin(unsigned mode, int coloured) {

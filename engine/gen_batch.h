@@ -7,11 +7,11 @@
 // one that the same vertices sent one call at a time give.
 //
 // Owns the drawing path (GEN_DRAW_...), the batch's vertices (static,
-// GEN_BATCH_VERTICES of them, interleaved), and the frame's streaming buffer
-// object: on the grouped path, where the driver has buffer objects, every
-// batch and every list of runs is written into fresh ranges of that one
-// buffer, which gen_batch_frame_start orphans once a frame; without buffer
-// objects the same draws read client arrays. One batch is open at a time;
+// GEN_BATCH_VERTICES of them, interleaved), and the streaming buffer object:
+// on the grouped path, where the driver has buffer objects, every batch and
+// every list of runs is written into the next fresh range of that one
+// buffer, which gets new storage (is orphaned) only once it is used up;
+// without buffer objects the same draws read client arrays. One batch is open at a time;
 // nothing here runs without a context, and no buffer stays bound after a
 // call, so code drawing from client memory (the 2D layer, the editor's
 // panels) is unaffected.
@@ -37,8 +37,7 @@ int gen_batch_path();
 // 1 unless the path is GEN_DRAW_CALLS.
 int gen_batch_arrays();
 
-// Starts a frame: on the grouped path with buffer objects, the streaming
-// buffer gets fresh storage.
+// Starts a frame (forgets a streaming buffer of a context that has gone).
 void gen_batch_frame_start();
 
 // Opens a batch of primitive `mode` (GL_TRIANGLES, or GL_POLYGON for one

@@ -39,6 +39,7 @@ struct BufferCalls {
 };
 
 int g_ready = 0;
+int g_serial = 0;
 gen_gl_loader g_loader = nullptr;
 BufferCalls g_calls{};
 bool g_have_buffers = false;
@@ -95,10 +96,16 @@ void gen_gl_set_loader(gen_gl_loader loader) {
 
 void gen_gl_set_ready(int ready) {
     g_ready = ready ? 1 : 0;
-    if (g_ready)
+    if (g_ready) {
+        ++g_serial;
         load_buffer_calls();
-    else
+    } else {
         g_have_buffers = false;
+    }
+}
+
+int gen_gl_context_serial() {
+    return g_serial;
 }
 
 int gen_gl_has_buffers() {

@@ -23,6 +23,9 @@ void gen_gl_set_loader(gen_gl_loader loader);
 // points are looked up with the loader.
 void gen_gl_set_ready(int ready);
 int gen_gl_ready();
+// Counts the contexts made ready: a buffer made under another count belongs
+// to a context that has gone.
+int gen_gl_context_serial();
 
 // 1 when the current context has buffer objects and they are allowed.
 int gen_gl_has_buffers();

@@ -103,19 +103,36 @@ void keep_triangle(int slot, bool blend, const float* v0, const float* v1, const
     ++g_walk_count;
 }
 
+// Appends a run, or lengthens the last one when it draws the vertices just
+// before with the same texture and blending.
+void add_run(int* runs, int first, int count, uint32_t texture, int blend) {
+    if (*runs > 0) {
+        gen_batch_run& last = g_runs[*runs - 1];
+        if (last.texture == texture && last.blend == blend && last.first + last.count == first) {
+            last.count += count;
+            return;
+        }
+    }
+    g_runs[(*runs)++] = gen_batch_run{first, count, texture, blend};
+}
+
 void draw_sky(const Frame& f, bool behind_terrain);
 
-// Draws the kept triangles: the opaque ones by texture slot (slots in order
-// of first use, triangles of a slot in walk order), then the sky where they
-// left the background (when `sky`), then the blended ones in walk order, one
-// run per stretch of one texture.
+// Draws the kept triangles: the opaque ones grouped by texture slot (slots
+// in order of first use, triangles of a slot in walk order); then the sky
+// where they left the background (when `sky`); then the blended ones in walk
+// order.
 void draw_kept_triangles(const Frame& f, bool sky) {
     if (g_walk_count == 0) {
-        if (sky) draw_sky(f, false);
+        if (sky) {
+            // As the other paths leave it after the sky.
+            draw_sky(f, false);
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_DEPTH_TEST);
+        }
         return;
     }
     constexpr int TRI_FLOATS = 3 * GEN_VERTEX_FLOATS;
-    std::memset(g_slot_count, 0, sizeof g_slot_count);
     int order[GEN_TEX_SLOTS];
     int used = 0;
     for (int t = 0; t < g_walk_count; ++t) {
@@ -127,8 +144,9 @@ void draw_kept_triangles(const Frame& f, bool sky) {
     for (int i = 0; i < used; ++i) {
         const int s = order[i];
         g_slot_next[s] = next;
-        g_runs[runs++] = gen_batch_run{next * 3, g_slot_count[s] * 3, g_slot_texture[s], 0};
+        add_run(&runs, next * 3, g_slot_count[s] * 3, g_slot_texture[s], 0);
         next += g_slot_count[s];
+        g_slot_count[s] = 0;
     }
     for (int t = 0; t < g_walk_count; ++t) {
         if (g_walk_blend[t]) continue;
@@ -136,16 +154,10 @@ void draw_kept_triangles(const Frame& f, bool sky) {
                     TRI_FLOATS * sizeof(float));
     }
     const int opaque_runs = runs;
-    int last_slot = -1;
     for (int t = 0; t < g_walk_count; ++t) {
         if (!g_walk_blend[t]) continue;
         std::memcpy(&g_drawn[next * TRI_FLOATS], &g_walk[t * TRI_FLOATS], TRI_FLOATS * sizeof(float));
-        const int s = g_walk_slot[t];
-        if (s == last_slot && g_runs[runs - 1].blend)
-            g_runs[runs - 1].count += 3;
-        else
-            g_runs[runs++] = gen_batch_run{next * 3, 3, g_slot_texture[s], 1};
-        last_slot = s;
+        add_run(&runs, next * 3, 3, g_slot_texture[g_walk_slot[t]], 1);
         ++next;
     }
     gen_batch_runs_upload(g_drawn, next * 3);

@@ -1,5 +1,6 @@
 // Terrain renderer, sprites, models and the engine font drawn into a real
 // window (Xvfb, Mesa) and checked pixel by pixel.
+#include "engine/gen_batch.h"
 #include "engine/gen_bitmap.h"
 #include "engine/gen_gl.h"
 #include "engine/gen_mdl.h"
@@ -279,6 +280,75 @@ TEST_F(RenderGl, ObjectBehindHillIsCulledOnlyWithObjectVisibility) {
         for (int x = 0; x < W; ++x)
             green += at(x, y) == GREEN;
     EXPECT_GT(green, 0);
+}
+
+// The sky, hills fading at the edge of the view and sprites in front of and
+// behind them give the same pixels on every drawing path: looking along the
+// ground, down onto it, and from beyond the map's edge with no terrain in
+// reach (the grouped path then draws the sky alone before the objects).
+TEST_F(RenderGl, EveryDrawingPathDrawsTheSameSkyTerrainAndSprites) {
+    const int ground = texture("CHECK", 2, 2, {RED, GREEN, GREEN, RED});
+    const int rock = texture("ROCK", 1, 1, {MAGENTA});
+    const int sky = texture("SKY", 2, 2, {BLUE, WHITE, WHITE, BLUE});
+    const int sprite = texture("WHITE", 1, 1, {WHITE});
+    flat_map(40, ground);
+    for (int z = 0; z < 40; ++z)
+        for (int x = 0; x < 40; ++x) {
+            if ((x + z) % 5 == 0) map_.cells[x + z * 40].texture = static_cast<int16_t>(rock);
+            lnd_set_altitude(&map_, x, z, static_cast<float>(20 * std::sin(x * 0.7) * std::cos(z * 0.5)));
+        }
+    object_type(5, GEN_OBJ_CATEGORY_SPRITE, sprite, 12, 12);
+    gen_obj_create(5, 400, 30, 600);
+    gen_obj_create(5, 380, 10, 300);
+    gen_obj_create(5, 400, 60, 2200); // beyond the map's edge
+    gen_global_var_set(LNDVAR_VIEW_DISTANCE, 20);
+    gen_global_var_set(LNDVAR_FOG_START, 60);
+    gen_global_var_set(LNDVAR_SKY_TEXTURE_NUMBER, sky);
+    gen_global_var_set(LNDVAR_SKY_DEPTH, 600);
+    gen_global_var_set(LNDVAR_SKY_ALTITUDE, 200);
+    gen_global_var_set(LNDVAR_SKY_FOG_START, 50);
+    gen_global_var_set(LNDVAR_SKY_INCLINATION, 1);
+    gen_global_var_set(LNDVAR_SKY_TEXTURE_PROPORTION, 1);
+    gen_enable(1);
+    gen_enable(2);
+    struct View {
+        const char* name;
+        double z, ax, ay;
+        bool terrain;
+    } const views[] = {{"along the ground", 750, 0.1, 0.2, true},
+                       {"down", 750, 0.8, 0.2, true},
+                       {"off the map", 2000, -0.1, 3.14, false}};
+    struct Path {
+        const char* name;
+        int path, buffers;
+    } const paths[] = {{"client arrays", GEN_DRAW_ARRAYS, 1},
+                       {"grouped, buffer objects", GEN_DRAW_GROUPED, 1},
+                       {"grouped, client arrays", GEN_DRAW_GROUPED, 0}};
+    for (const View& v : views) {
+        camera(400, 40, v.z, v.ax, v.ay);
+        gen_batch_set_path(GEN_DRAW_CALLS);
+        lnd_render(&map_);
+        grab();
+        const std::vector<unsigned char> calls = pixels_;
+        const lnd_render_stats stats = lnd_render_get_stats();
+        EXPECT_EQ(stats.triangles_drawn > 0, v.terrain) << v.name;
+        EXPECT_GT(stats.objects_drawn, 0) << v.name;
+        for (const Path& p : paths) {
+            gen_batch_set_path(p.path);
+            gen_gl_allow_buffers(p.buffers);
+            lnd_render(&map_);
+            grab();
+            int differ = 0;
+            for (size_t i = 0; i < calls.size(); ++i)
+                differ += calls[i] != pixels_[i];
+            EXPECT_EQ(differ, 0) << v.name << ", " << p.name;
+            EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE) << "left for the 2D drawing";
+        }
+    }
+    gen_batch_set_path(GEN_DRAW_GROUPED);
+    gen_gl_allow_buffers(1);
+    gen_disable(1); // the switches outlive the engine's restart
+    gen_disable(2);
 }
 
 // Views wider than a thousand columns: a window 1280 wide, and views of
