@@ -3,6 +3,7 @@
 #include "tools/edit/check.h"
 #include "tools/edit/reach.h"
 
+#include "tools/content/models/models_parts.h"
 #include "tools/content/world/world.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST(CheckWorld, CarriersFollowTheGamesPath) {
     ASSERT_EQ(carriers.size(), 2u);
     const std::vector<std::array<double, 2>> round = {{260, 200}, {200, 280}, {340, 320}};
     EXPECT_EQ(carriers[0].path, round);
-    EXPECT_EQ(carriers[0].radius, 15);
+    EXPECT_EQ(carriers[0].radius, content::RAFT_REACH);
     EXPECT_NEAR(carriers[0].feet, m.objects[4].y + 6.5 + 2.0833 + 1, 1e-4);
     const std::vector<std::array<double, 2>> still = {{400, 400}};
     EXPECT_EQ(carriers[1].path, still);
