@@ -348,7 +348,7 @@ TEST_F(MissionsPlay, NoSimpleWayOfWalkingWinsALaterMission) {
 // asks, or whose median win time falls too far below the mission before:
 // they are left out of the fairness test until they are reworked. A mission
 // that passes makes the test fail until it leaves the list.
-const std::vector<int> kMissionsNotYetFair = {3};
+const std::vector<int> kMissionsNotYetFair = {};
 
 // The campaign is fair to a person: the human model (kwendo-demo human at
 // its defaults) wins each mission in enough of 20 seeds, both characters
