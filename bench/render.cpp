@@ -37,6 +37,7 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "toolkit/wt_start.h"
 #include "toolkit/wt_strfile.h"
 
 #include <GL/gl.h>
@@ -81,14 +82,7 @@ bool ready() {
     std::error_code ec;
     std::filesystem::current_path(exe.parent_path().parent_path() / "game", ec);
     if (ec) return false;
-    static const int off = 0;
-    wt_error_init(&off);
-    wt_list_init(&off);
-    wt_mem_init(&off);
-    wt_string_init(&off);
-    static WT_IO_CONFIG io{0, nullptr, nullptr};
-    if (std::filesystem::exists("RESOURCE.DAT")) io.archive = "RESOURCE.DAT";
-    wt_io_file_init(&io);
+    wt_toolkit_start_quiet();
     wt_set_runtime_exit([](int, const char*) {});
     if (!plat_init(PLAT_DISPLAY)) return false;
     plat_hwnd wnd = plat_window_create("bench_render", 0, 0, kWidth, kHeight, window_proc);

@@ -16,7 +16,6 @@
 # man-pages, part of every build) and makes the AppStream file.
 
 set(kw_dist "${PROJECT_SOURCE_DIR}/dist")
-set(kw_tools kwendo-edit kwendo-content kwendo-demo kwendo-pack kwendo-inspect kwendo-view kwendo-preview)
 set(KWENDO_SCREENSHOT_URL "https://kwendo.example.org/screenshots/" CACHE STRING
     "Where the AppStream file says the screenshots are published (the files of share/games/kwendo/screenshots)")
 
@@ -67,19 +66,7 @@ foreach(tool ${kw_tools})
   endif()
 endforeach()
 if(TARGET content-data)
-  # Exactly the files the content builder wrote and listed, as the prefix
-  # installation takes them.
-  set(kw_install_files "${PROJECT_BINARY_DIR}/install-files")
-  install(CODE "
-    file(STRINGS \"${kw_install_files}/data-files.txt\" kw_data_files)
-    if(NOT kw_data_files)
-      message(FATAL_ERROR \"No game data to install: build the target content-data first\")
-    endif()
-    foreach(f IN LISTS kw_data_files)
-      get_filename_component(kw_dir \"\${f}\" DIRECTORY)
-      file(INSTALL \"${PROJECT_BINARY_DIR}/game/\${f}\"
-           DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/games/kwendo/\${kw_dir}\")
-    endforeach()" COMPONENT game EXCLUDE_FROM_ALL)
+  kw_install_game_data(share/games/kwendo COMPONENT game EXCLUDE_FROM_ALL)
   install(FILES "${kw_install_files}/kwendo.desktop" DESTINATION share/applications
           COMPONENT game EXCLUDE_FROM_ALL)
   install(DIRECTORY "${kw_install_files}/icons/" DESTINATION share/icons/hicolor
@@ -100,9 +87,7 @@ foreach(page ${kw_man_pages})
 endforeach()
 # The missions (and their key scripts) for kwendo-content and kwendo-edit,
 # which find them beside their folder.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/tools/content/missions/"
-        DESTINATION share/games/kwendo-tools/missions COMPONENT tools EXCLUDE_FROM_ALL
-        FILES_MATCHING PATTERN "*.toml" PATTERN "*.keys")
+kw_install_missions(share/games/kwendo-tools/missions COMPONENT tools EXCLUDE_FROM_ALL)
 
 # Each package's copyright, changelog (compressed, as Debian wants it) and
 # lintian overrides (dist/lintian/<package>, when it keeps a warning).

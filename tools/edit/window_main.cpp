@@ -31,6 +31,7 @@
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
 #include "toolkit/wt_paths.h"
+#include "toolkit/wt_start.h"
 #include "tools/content/core/build.h"
 #include "tools/content/core/palette.h"
 #include "tools/content/core/pcx_writer.h"
@@ -199,17 +200,6 @@ std::string data_folder() {
 #define KWENDO_INSTALLED_DATA_DIR ""
 #endif
     return wt_paths_find_installed_data(KWENDO_INSTALLED_DATA_DIR);
-}
-
-void toolkit_start() {
-    static const int off = 0;
-    wt_error_init(&off);
-    wt_list_init(&off);
-    wt_mem_init(&off);
-    wt_string_init(&off);
-    static WT_IO_CONFIG io{0, nullptr, nullptr};
-    if (fs::exists("RESOURCE.DAT")) io.archive = "RESOURCE.DAT";
-    wt_io_file_init(&io);
 }
 
 class Editor {
@@ -1005,7 +995,7 @@ int edit_window_run(const EditWindowOptions& o) {
         fs::remove_all(temp, ec);
         return 1;
     }
-    toolkit_start();
+    wt_toolkit_start_quiet();
     // The window's messages reach ImGui from the start.
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

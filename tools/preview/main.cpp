@@ -27,6 +27,7 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "toolkit/wt_start.h"
 
 #include <GL/gl.h>
 
@@ -191,13 +192,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     static const int off = 0;
-    wt_error_init(&off);
-    wt_list_init(&off);
-    wt_mem_init(&off);
-    wt_string_init(&off);
-    static WT_IO_CONFIG io{0, nullptr, nullptr};
-    if (std::filesystem::exists("RESOURCE.DAT")) io.archive = "RESOURCE.DAT";
-    wt_io_file_init(&io);
+    wt_toolkit_start_quiet();
     if (!wt_io_exists(kTexts, 3)) {
         std::fprintf(stderr, "kwendo-preview: no %s here; run it in a data folder\n", kTexts);
         return 1;

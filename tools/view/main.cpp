@@ -37,6 +37,7 @@
 #include "toolkit/wt_io.h"
 #include "toolkit/wt_list.h"
 #include "toolkit/wt_mem.h"
+#include "toolkit/wt_start.h"
 
 #include <GL/gl.h>
 
@@ -168,17 +169,6 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-void toolkit_start() {
-    static const int off = 0;
-    wt_error_init(&off);
-    wt_list_init(&off);
-    wt_mem_init(&off);
-    wt_string_init(&off);
-    static WT_IO_CONFIG io{0, nullptr, nullptr};
-    if (std::filesystem::exists("RESOURCE.DAT")) io.archive = "RESOURCE.DAT";
-    wt_io_file_init(&io);
-}
-
 bool file_readable(const char* name) {
     WT_FILE* f = wt_io_fopen(name, "rb");
     if (!f) return false;
@@ -296,7 +286,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kwendo-view: no display\n");
         return 1;
     }
-    toolkit_start();
+    wt_toolkit_start_quiet();
     plat_hwnd wnd = plat_window_create("kwendo-view", -1, -1, o.width, o.height, view_proc);
     if (!wnd) {
         std::fprintf(stderr, "kwendo-view: cannot open a window\n");
